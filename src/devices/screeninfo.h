@@ -1,0 +1,26 @@
+// Video start-up, the screen metrics every drawing part reads, and the
+// fatal-error exit.
+#pragma once
+#include <cstdint>
+
+struct screeninfotype {
+  int16_t graphdriver;
+  int16_t graphmode;
+  int16_t numcolours;
+  int16_t maxx, maxy;  // at most 639 and 349
+  int16_t midx, midy;
+  int16_t charheight;
+  uint16_t backcolour;  // 0
+  uint16_t maxcolour;   // numcolours - 1
+  uint16_t xscale;      // 2 in the 320-pixel mode
+  uint16_t yscale;      // 2 in the 200-line modes
+  uint8_t colourclass;  // 0 sixteen colours, 1 two colours, 2 CGA four colours
+  uint8_t secondpage;
+  int16_t pcxdisplay;   // -99: no PCX in this mode
+};
+
+extern screeninfotype screeninfo;
+extern const char* const errormessages[4];
+
+void videosetup(int argc, char** argv);
+[[noreturn]] void errorexit(uint8_t index);

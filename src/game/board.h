@@ -1,0 +1,31 @@
+// The board: the grid of the current level, the square table and the image
+// buffers of a puzzle, and the drawing operations on squares.
+#pragma once
+#include <cstdint>
+
+struct squaretype {
+  int16_t left, top, right, bottom;
+  int16_t home;   // the piece that belongs here
+  int16_t piece;  // the piece shown here now
+  int16_t saved;  // piece, kept while the view unscrambles
+};
+
+extern int16_t gridcols, gridrows, squarewidth, squareheight;
+extern squaretype squares[10][10];  // [column][row]
+
+// The image buffers of one puzzle (graphics-library images).
+extern void* hdash;
+extern void* hsave;
+extern void* vdash;
+extern void* vsave;
+extern void* squarebuf1;
+extern void* squarebuf2;
+
+// Sets the grid of a level (0 KID'S .. 4 MASTER) from the screen metrics.
+void setgrid(uint8_t level);
+void allocimages();
+void releaseimages();  // in the order hdash, vdash, hsave, vsave, squarebuf1, squarebuf2
+void exchangesquares(uint8_t mode, int16_t c1, int16_t r1, int16_t c2, int16_t r2);
+void flashsquare(int16_t col, int16_t row);
+void markselection();
+void unmarkselection();

@@ -1,0 +1,5 @@
+// The picture file picker.
+#pragma once
+#include <cstdint>
+
+uint8_t pickpicture();

@@ -1,0 +1,33 @@
+// The one small interface behind which a window (SDL) or a headless run sits.
+// Everything else of the rebuilt PC is shared by both.
+#pragma once
+#include <memory>
+
+namespace pc {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Milliseconds since start: real time in a window, virtual time headless.
+  virtual double now() = 0;
+  // Let ms milliseconds pass; input that arrives meanwhile is collected.
+  virtual void wait(double ms) = 0;
+  // One check for input (a keyboard status or read, a poll of the mouse):
+  // show what changed, collect events, carry out due script lines; headless,
+  // a check that finds nothing waiting moves the clock by one millisecond.
+  virtual void checkinput() = 0;
+  // Graphics were opened or closed (the window shows or goes away).
+  virtual void graphicsopened() {}
+  virtual void graphicsclosed() {}
+  // Called by terminate() before the program ends.
+  virtual void shutdown() {}
+};
+
+Backend& backend();
+void setbackend(std::unique_ptr<Backend> b);
+
+// The game's wait loops call this where a PC would simply let the keyboard
+// and mouse interrupts arrive.
+inline void checkinput() { backend().checkinput(); }
+
+}  // namespace pc

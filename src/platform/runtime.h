@@ -1,0 +1,13 @@
+// What the C run-time library gave the program beyond the standard: its own
+// random generator, the time-of-day seed, and the end of the program.
+#pragma once
+
+void rtl_srand(unsigned seed);
+int rtl_rand();  // 0 to 32767, the same sequence for a seed on every machine
+
+namespace pc {
+unsigned timeofdayseed();  // --seed N, else the time of day
+// Ends the program: writes the screenshot and transcript lines that the
+// options ask for, closes sound and window, and exits with status.
+[[noreturn]] void terminate(int status);
+}  // namespace pc

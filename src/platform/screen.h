@@ -1,0 +1,47 @@
+// The screen behind the graphics library: pages of colour numbers, the
+// palette in force, and what the backends need to show or save it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// How the colour numbers of the mode in force turn into light.
+enum class ColourModel { Ega16, Cga4, Mono2 };
+
+struct Screen {
+  bool open = false;   // between initgraph and closegraph
+  int driver = 0, mode = 0;
+  int width = 0, height = 0;  // full resolution of the mode
+  int colours = 0;            // 2, 4 or 16
+  int pagecount = 0;
+  ColourModel model = ColourModel::Mono2;
+  std::vector<std::vector<uint8_t>> pages;  // [page][y * width + x]
+  int active = 0, visual = 0;
+  uint8_t palette[16] = {};  // EGA 6-bit values (rgbRGB), sixteen-colour modes
+  int cgapalette = 0;        // CGAC0..CGAC3 in the four-colour mode
+  int cgabackground = 0;     // RGBI colour 0..15 of entry 0 in the four-colour mode
+  uint64_t version = 0;      // bumped by every change to what is visible
+};
+
+const Screen& screen();
+
+// The adapter that detectgraph finds: vga (default), ega, ega64, egamono,
+// cga, mcga, herc, ibm8514, none. False for an unknown name.
+bool setadapter(const std::string& name);
+
+// 0xRRGGBB of a colour number of the mode as it shows now.
+uint32_t colourrgb(int colour);
+// 0xRRGGBB of a 6-bit EGA palette value: each channel 0x55 * (2 * primary + secondary).
+uint32_t egargb(int value);
+// The visible page as 0xRRGGBB pixels, width * height of them.
+void visiblergb(std::vector<uint32_t>& out);
+// The RGB palette of the colour numbers 0..colours-1 as they show now.
+std::vector<uint32_t> currentpalette();
+
+// The last visible page, kept after closegraph so the run's final screenshot
+// still has something to show. Empty before the first initgraph.
+bool writescreenshot(const std::string& path);
+
+}  // namespace pc

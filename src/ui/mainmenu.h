@@ -1,0 +1,4 @@
+// The main menu and the settings commands.
+#pragma once
+
+void mainmenu();
