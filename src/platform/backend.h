@@ -16,9 +16,12 @@ class Backend {
   // show what changed, collect events, carry out due script lines; headless,
   // a check that finds nothing waiting moves the clock by one millisecond.
   virtual void checkinput() = 0;
-  // Graphics were opened or closed (the window shows or goes away).
-  virtual void graphicsopened() {}
-  virtual void graphicsclosed() {}
+  // Graphics are being opened: grOk (0), or the graphics error code when
+  // there is no display to open (the window backend then returns
+  // grNotDetected, -2, after saying why on standard error).
+  virtual int opendisplay() { return 0; }
+  // Graphics were closed: the window goes away.
+  virtual void closedisplay() {}
   // Called by terminate() before the program ends.
   virtual void shutdown() {}
 };

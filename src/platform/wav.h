@@ -1,0 +1,9 @@
+// The speaker's sound written to a mono 16-bit WAV file, rendered as the
+// window's audio would be, on the clock in use.
+#pragma once
+#include <string>
+
+namespace pc {
+bool openwav(const std::string& path);
+void closewav();  // renders up to the clock's present and finalises the file
+}  // namespace pc
