@@ -1,0 +1,170 @@
+// Video start-up: the adapter and mode from the command-line letter or by
+// detection, the screen metrics, and the one exit for errors we cannot survive.
+#include "devices/screeninfo.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "game/gamestate.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/pcxkit.h"
+#include "platform/runtime.h"
+#include "sound/music.h"
+
+screeninfotype screeninfo;
+
+const char* const errormessages[4] = {
+    "GRAPHICS ERROR\n",
+    "OUT OF MEMORY ERROR\n",
+    "INPUT FILE ERROR \n",
+    "GRF INPUT FILE ERROR\n",
+};
+
+namespace {
+
+// The driver a forcing letter asks for; 0 lets detection decide.
+int16_t driverofletter(char letter) {
+  switch (letter) {
+    case 'C': case 'G': return CGA;
+    case 'E': case 'F': return EGA;
+    case 'H': return HERCMONO;
+    case 'L': return EGA64;
+    case 'M': case 'Q': return MCGA;
+    case 'N': return EGAMONO;
+    case 'V': return VGA;
+    default: return DETECT;
+  }
+}
+
+// Mode and the settings that go with it, by driver (and for CGA, MCGA and
+// EGA by the letter that picked the variant).
+void adaptersettings(char letter) {
+  screeninfotype& s = screeninfo;
+  switch (s.graphdriver) {
+    case CGA:
+      if (letter == 'G') {
+        s.graphmode = CGAHI; s.pcxdisplay = pcxCGA_640x200x2;
+        s.xscale = 1; s.yscale = 2; s.colourclass = 1; s.secondpage = 0;
+      } else {
+        s.graphmode = CGAC3; s.pcxdisplay = pcxCGA_320x200x4;
+        s.xscale = 2; s.yscale = 2; s.colourclass = 2; s.secondpage = 0;
+      }
+      break;
+    case MCGA:
+      if (letter == 'Q') {
+        s.graphmode = MCGAHI; s.pcxdisplay = pcxVGA_640x480x2;
+        s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 0;
+      } else {
+        s.graphmode = MCGAMED; s.pcxdisplay = -99;
+        s.xscale = 1; s.yscale = 2; s.colourclass = 1; s.secondpage = 0;
+      }
+      break;
+    case EGA:
+      s.graphmode = EGAHI; s.pcxdisplay = pcxEGA_640x350x16;
+      s.xscale = 1; s.yscale = 1;
+      if (letter == 'F') {
+        s.colourclass = 1; s.secondpage = 0;
+      } else {
+        s.colourclass = 0; s.secondpage = 1;
+      }
+      break;
+    case EGA64:
+      s.graphmode = EGA64LO; s.pcxdisplay = pcxEGA_640x200x16;
+      s.xscale = 1; s.yscale = 2; s.colourclass = 0; s.secondpage = 0;
+      break;
+    case EGAMONO:
+      s.graphmode = EGAMONOHI; s.pcxdisplay = pcxEGA_640x350x2;
+      s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 0;
+      break;
+    case HERCMONO:
+      s.graphmode = HERCMONOHI; s.pcxdisplay = pcxHERC_720x348x2;
+      s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 1;
+      break;
+    case VGA:
+      s.graphmode = VGAMED; s.pcxdisplay = pcxEGA_640x350x16;
+      s.xscale = 1; s.yscale = 1; s.colourclass = 0; s.secondpage = 1;
+      break;
+    default:
+      // An adapter we have no row for keeps what detection found.
+      s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 0;
+      break;
+  }
+}
+
+}  // namespace
+
+void videosetup(int argc, char** argv) {
+  rtl_srand(pc::timeofdayseed());
+  delay(0);  // the library's delay calibrates itself on its first call
+  calibratedelay();
+
+  char letter = 'D';
+  if (argc >= 2 && argv[1] != nullptr)
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argv[1][0])));
+
+  // Text output after closegraph already goes one way on this machine, so
+  // the BIOS switch of S needs nothing more than falling back to detection.
+  if (letter == 'S') letter = 'D';
+  if (letter == 'J') {
+    gamestate.flashcursor = 1;
+    letter = 'D';
+  } else {
+    gamestate.flashcursor = 0;
+  }
+
+  screeninfo = screeninfotype{};
+  int driver = driverofletter(letter);
+  int mode = 0;
+  if (driver == DETECT) detectgraph(&driver, &mode);
+  screeninfo.graphdriver = static_cast<int16_t>(driver);
+  screeninfo.graphmode = static_cast<int16_t>(mode);
+
+  screeninfo.xscale = 1;
+  screeninfo.yscale = 1;
+  screeninfo.colourclass = 1;
+  screeninfo.secondpage = 0;
+  adaptersettings(letter);
+  if (letter == 'P') screeninfo.secondpage = 0;
+
+  if (registerbgidriver(CGA_driver) < 0) pc::terminate(1);
+  if (registerbgidriver(EGAVGA_driver) < 0) pc::terminate(1);
+  if (registerbgidriver(Herc_driver) < 0) pc::terminate(1);
+
+  driver = screeninfo.graphdriver;
+  mode = screeninfo.graphmode;
+  initgraph(&driver, &mode, "");
+  int result = graphresult();
+  if (result != grOk) {
+    std::printf("GRAPHICS ERROR : %d\n", result);
+    std::fflush(stdout);
+    pc::terminate(1);
+  }
+
+  screeninfo.numcolours = static_cast<int16_t>(getmaxcolor() + 1);
+  int x = getmaxx();
+  int y = getmaxy();
+  screeninfo.maxx = static_cast<int16_t>(x > 639 ? 639 : x);
+  screeninfo.maxy = static_cast<int16_t>(y > 349 ? 349 : y);
+  screeninfo.midx = static_cast<int16_t>(screeninfo.maxx / 2);
+  screeninfo.midy = static_cast<int16_t>(screeninfo.maxy / 2);
+
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(CENTER_TEXT, TOP_TEXT);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  setfillstyle(EMPTY_FILL, 0);
+
+  screeninfo.charheight = static_cast<int16_t>(textheight("H"));
+  screeninfo.backcolour = 0;
+  screeninfo.maxcolour = static_cast<uint16_t>(screeninfo.numcolours - 1);
+}
+
+void errorexit(uint8_t index) {
+  closegraph();
+  // Only four texts exist; an index past them still ends the program with
+  // the general one rather than reading beyond the table.
+  if (index >= sizeof errormessages / sizeof errormessages[0]) index = 0;
+  std::puts(errormessages[index]);
+  std::fflush(stdout);
+  pc::terminate(1);
+}

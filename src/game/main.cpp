@@ -1,0 +1,92 @@
+// The spine of the game: start-up in a fixed order, then the menu loop, the
+// picture loop (one puzzle each pass) and the play loop (one input step each
+// pass), and the way down at the end.
+#include <cstdio>
+
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "pictures/loadpicture.h"
+#include "pictures/picker.h"
+#include "platform/graphics.h"
+#include "platform/pcxkit.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "ui/mainmenu.h"
+#include "ui/message.h"
+#include "ui/screens.h"
+
+namespace {
+
+// Someone who edits the title texts out of the program gets no game.
+void checktitletexts() {
+  if (titletextsintact()) return;
+  if (pc::screen().open) closegraph();
+  std::puts("TILVEN: THE PROGRAM HAS BEEN ALTERED");
+  std::fflush(stdout);
+  pc::terminate(1);
+}
+
+void startingsettings() {
+  gamestate.quit = 0;
+  gamestate.newpicture = 0;
+  gamestate.soundon = 1;
+  gamestate.picturesource = 1;
+  gamestate.level = 1;
+  setgrid(gamestate.level);
+  gamestate.picturename = "TILVEN.GRF";
+}
+
+// One puzzle on the current picture and grid, from the buffers to their release.
+void playpuzzle() {
+  gamestate.selected = 0;
+  gamestate.puzzleover = 0;
+  gamestate.cursorcol = 0;
+  gamestate.cursorrow = 0;
+  allocimages();
+  loadpicture(gamestate.picturename.c_str());
+  if (!startpuzzle()) {
+    gamestate.newpicture = 1;
+    gamestate.puzzleover = 1;
+  }
+  // Drawn after a cancel too: the line shows until the menu covers it.
+  gamestate.score = 1000;
+  gamestate.swaps = 0;
+  gamestate.views = 0;
+  showstatus();
+
+  while (gamestate.puzzleover == 0) {
+    if (playinput() == 1) gamestate.newpicture = checksolved();
+    if (gamestate.puzzleover == 0) blinkcursor();
+  }
+  releaseimages();
+}
+
+}  // namespace
+
+int gamemain(int argc, char** argv) {
+  checktitletexts();
+  videosetup(argc, argv);
+  mousesetup(argc, argv);
+  checktitletexts();
+  titlescreen();
+  startingsettings();
+  pcx_setbuffer(pcxbuffer, sizeof pcxbuffer);
+
+  while (gamestate.quit == 0) {
+    putmessage(titleline, 0, 0, 0);
+    gamestate.pictureok = pickpicture();
+    mainmenu();
+    gamestate.newpicture = gamestate.pictureok == 0 ? 1 : 0;
+    while (gamestate.quit == 0 && gamestate.newpicture == 0) playpuzzle();
+  }
+
+  // The driver is reset when it answered at start-up, whatever the player
+  // chose to play with since.
+  if (mouseinfo.present != 0) mousereset();
+  closegraph();
+  exitscreen();
+  return 0;
+}
