@@ -1,0 +1,229 @@
+// drawgrf: reads a GRF file and draws it into the picture area, outline
+// first, then the flood fills of the colour class in use.
+#include "pictures/grf.h"
+
+#include <cstdio>
+
+#include "devices/screeninfo.h"
+#include "pictures/grfrules.h"
+#include "platform/graphics.h"
+#include "ui/message.h"
+
+namespace {
+
+// Fill patterns of the two-colour and four-colour classes, one byte per row.
+const char fillpatterns[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    {0x00, 0x44, 0x00, 0x11, 0x00, 0x44, 0x00, 0x11},
+    {0x33, 0x33, (char)0xCC, (char)0xCC, 0x33, 0x33, (char)0xCC, (char)0xCC},
+    {(char)0xF0, (char)0xF0, (char)0xF0, (char)0xF0, 0x0F, 0x0F, 0x0F, 0x0F},
+    {(char)0xAA, 0x55, (char)0xAA, 0x55, (char)0xAA, 0x55, (char)0xAA, 0x55},
+    {(char)0xFF, (char)0xFF, (char)0xFF, (char)0xFF, (char)0xFF, (char)0xFF, (char)0xFF, (char)0xFF},
+};
+
+// CGA shades: pattern and colour of each of the sixteen shades.
+struct cgashadetype {
+  uint8_t pattern, colour;
+};
+const cgashadetype cgashades[16] = {
+    {0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {2, 2},
+    {3, 2}, {4, 2}, {5, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3},
+};
+
+// The EGA palette that the 640 x 200 sixteen-colour mode always gets: that
+// adapter cannot show the file's 64-colour choices.
+const uint8_t defaultegapalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// A 16-bit word as getw reads it: EOF when the file runs out.
+int readword(FILE* f) {
+  int lo = std::fgetc(f);
+  int hi = std::fgetc(f);
+  if (lo == EOF || hi == EOF) return EOF;
+  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+// Clamps a value the format leaves undefined into a table's range.
+int clampto(int value, int last) {
+  return value < 0 ? 0 : (value > last ? last : value);
+}
+
+struct streamtype {
+  FILE* file;
+  int position;  // data position of the next data byte
+  int checkpos[4];   // where each check byte stands, -1 for none
+  int checkvalue[4];
+  int failures;
+};
+
+// Check bytes due before the data byte at the current position.
+void takecheckbytes(streamtype& s) {
+  for (int i = 0; i < 4; i++) {
+    if (s.checkpos[i] == s.position && s.checkpos[i] < grfrules::checkpositionlimit) {
+      int c = std::fgetc(s.file);
+      if (c != s.checkvalue[i]) s.failures++;
+    }
+  }
+}
+
+// One data byte; past the end of the file EOF's low byte, 0xFF, stands in.
+uint8_t readdatabyte(streamtype& s) {
+  takecheckbytes(s);
+  int c = std::fgetc(s.file);
+  s.position++;
+  return static_cast<uint8_t>(c);
+}
+
+}  // namespace
+
+void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
+             int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
+  FILE* f = std::fopen(filename, "rb");
+  if (f == nullptr) errorexit(2);
+
+  // A zero divisor would fault; such a caller means "unscaled".
+  if (xdivisor < 1) xdivisor = 1;
+  if (ydivisor < 1) ydivisor = 1;
+
+  // The header, field by field, with the palette set as it goes by.
+  int failures = 0;
+  grfheadertype h;
+  h.datalength = static_cast<int16_t>(readword(f));
+  h.reserved2 = static_cast<uint8_t>(std::fgetc(f));
+  h.reserved3 = static_cast<uint8_t>(std::fgetc(f));
+  h.firstx = static_cast<int16_t>(readword(f));
+  h.starty = static_cast<int16_t>(readword(f));
+  h.guard1 = static_cast<int16_t>(readword(f));
+  if (!(h.guard1 > grfrules::guardthreshold1)) failures++;
+  h.guard2 = static_cast<int16_t>(readword(f));
+  if (!(h.guard2 < grfrules::guardthreshold1)) failures++;
+  h.reserved12 = static_cast<uint8_t>(std::fgetc(f));
+  h.background = static_cast<uint8_t>(std::fgetc(f));
+  if (colourclass == 0) setbkcolor(clampto(h.background, 15));
+  h.guard3 = static_cast<int16_t>(readword(f));
+  if (!(h.guard3 > grfrules::guardthreshold2)) failures++;
+  h.guard4 = static_cast<int16_t>(readword(f));
+  if (!(h.guard4 < grfrules::guardthreshold2)) failures++;
+  h.rightlimit = static_cast<int16_t>(readword(f));
+  h.bottomlimit = static_cast<int16_t>(readword(f));
+  for (int i = 0; i < 16; i++) {
+    h.palette[i] = static_cast<uint8_t>(std::fgetc(f));
+    if (colourclass == 0) {
+      int value = screeninfo.graphdriver == EGA64 ? defaultegapalette[i] : clampto(h.palette[i], 63);
+      setpalette(i, value);
+    }
+  }
+  h.cgapalette = static_cast<uint8_t>(std::fgetc(f));
+  h.cgabackground = static_cast<uint8_t>(std::fgetc(f));
+  if (colourclass == 2) {
+    setgraphmode(clampto(h.cgapalette, CGAC3));
+    setpalette(0, clampto(h.cgabackground, 15));
+  }
+  for (int i = 0; i < 14; i++) {
+    int c = std::fgetc(f);
+    h.stamp[i] = static_cast<char>(c);
+    if (c < grfrules::stampfirst || c > grfrules::stamplast) failures++;
+  }
+  int check[4];
+  check[0] = std::fgetc(f);
+  std::fgetc(f);
+  check[1] = std::fgetc(f);
+  std::fgetc(f);
+  check[2] = std::fgetc(f);
+  std::fgetc(f);
+  check[3] = std::fgetc(f);
+  for (int i = 0; i < 3; i++) std::fgetc(f);
+
+  // Name check 1 is anything; the other three bind the file to its name.
+  // A check read past the end of the file is EOF and matches nothing.
+  if (check[0] != EOF) {
+    uint8_t expected[3];
+    grfrules::namechecks(filename, static_cast<uint8_t>(check[0]), expected);
+    for (int i = 0; i < 3; i++)
+      if (check[i + 1] != expected[i]) failures++;
+  } else {
+    failures += 3;
+  }
+
+  if (screeninfo.maxy - 11 < h.bottomlimit) h.bottomlimit = 337;
+
+  // The picture area in paper, the message, and the frame in ink.
+  setfillstyle(SOLID_FILL, paper);
+  bar(0, 0, screeninfo.maxx, screeninfo.maxy - 11);
+  setfillstyle(EMPTY_FILL, 0);
+  putmessage(message, 0, 0, 0);
+  setcolor(ink);
+  rectangle(0, 0, screeninfo.maxx, screeninfo.maxy - 12);
+  setcolor(paper);
+
+  // The outline.
+  streamtype s;
+  s.file = f;
+  s.position = 0;
+  s.checkpos[0] = check[0] == EOF ? -1 : check[0];
+  s.checkpos[1] = grfrules::checkposition2;
+  s.checkpos[2] = grfrules::checkposition3;
+  s.checkpos[3] = grfrules::checkposition4;
+  for (int i = 0; i < 4; i++) s.checkvalue[i] = check[i];
+  s.failures = 0;
+
+  const bool scaled = !(xdivisor == 1 && ydivisor == 1);
+  const int right = h.rightlimit, bottom = h.bottomlimit;
+  int x = h.firstx, y = h.starty;
+  while (s.position < h.datalength) {
+    uint8_t value = readdatabyte(s);
+    int count = 1;
+    if ((value & 0xC0) == 0xC0) {
+      count = value & 0x3F;
+      value = readdatabyte(s);
+    }
+    if (value == 0xFF) {
+      x += 8 * count;
+    } else {
+      for (int n = 0; n < count; n++) {
+        for (int bit = 0x80; bit != 0; bit >>= 1, x++) {
+          if ((value & bit) != 0 || x >= right || y >= bottom) continue;
+          if (!scaled) {
+            putpixel(x, y, ink);
+          } else {
+            // Many GRF pixels land on one screen pixel: write it only once.
+            int sx = x / xdivisor, sy = y / ydivisor;
+            if (static_cast<int>(getpixel(sx, sy)) != ink) putpixel(sx, sy, ink);
+          }
+        }
+      }
+    }
+    if (x > right) {
+      x = 0;
+      y++;
+    }
+  }
+  failures += s.failures;
+
+  if (failures != 0) {
+    std::fclose(f);
+    errorexit(3);
+  }
+
+  // The fills, one seed at a time, until no whole record is left.
+  unsigned char record[sizeof(grffilltype)];
+  while (std::fread(record, sizeof record, 1, f) == 1) {
+    grffilltype fill;
+    fill.x = static_cast<int16_t>(static_cast<uint16_t>(record[0] | (record[1] << 8)));
+    fill.y = static_cast<int16_t>(static_cast<uint16_t>(record[2] | (record[3] << 8)));
+    fill.colour = record[4];
+    fill.shade = record[5];
+    fill.pattern = record[6];
+    if (colourclass == 0) {
+      setfillstyle(SOLID_FILL, clampto(fill.colour, 15));
+    } else if (colourclass == 1) {
+      setfillpattern(fillpatterns[clampto(fill.pattern, 5)], paper);
+    } else if (colourclass == 2) {
+      const cgashadetype& shade = cgashades[clampto(fill.shade, 15)];
+      setfillpattern(fillpatterns[shade.pattern], shade.colour);
+    }
+    floodfill(fill.x / xdivisor, fill.y / ydivisor, 0);
+  }
+
+  setfillstyle(EMPTY_FILL, ink);
+  std::fclose(f);
+}
