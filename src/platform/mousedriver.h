@@ -33,4 +33,16 @@ bool mousedrv_visible();
 void mousedrv_position(int* x, int* y);
 unsigned mousedrv_buttons();
 
+// What the driver holds, for tests and for drawing: the installed handler
+// and its mask, and the range in force (mouse units).
+mouseuserhandler mousedrv_handler();
+uint16_t mousedrv_mask();
+void mousedrv_range(int* xmin, int* xmax, int* ymin, int* ymax);
+
+// The BIOS data area's video-mode byte (0040:0049). Drivers of the time read
+// it at a reset to size their virtual screen; here the reset sizes itself by
+// the screen, and the byte is kept only because the program saves, sets and
+// restores it around the reset.
+extern uint8_t biosvideomode;
+
 }  // namespace pc
