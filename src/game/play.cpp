@@ -1,0 +1,170 @@
+// Play: one input step by keyboard or mouse, the selection and exchange of
+// squares, and the blinking frame of the keyboard cursor.
+#include <cstdint>
+
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "sound/tunes.h"
+#include "ui/mainmenu.h"
+
+namespace {
+
+constexpr uint16_t spacekey = 0x3920, enterkey = 0x1C0D;
+constexpr uint16_t bigvkey = 0x2F56, smallvkey = 0x2F76, esckey = 0x011B;
+
+struct cursorkeytype {
+  uint16_t key;
+  int16_t dc, dr;
+};
+
+constexpr cursorkeytype cursorkeys[] = {
+    {0x4800, 0, -1},  // Up
+    {0x5000, 0, 1},   // Down
+    {0x4B00, -1, 0},  // Left
+    {0x4D00, 1, 0},   // Right
+    {0x4700, -1, -1}, // Home
+    {0x4900, 1, -1},  // PgUp
+    {0x4F00, -1, 1},  // End
+    {0x5100, 1, 1},   // PgDn
+};
+
+// Returns 1 when the key selected a square.
+uint8_t keyboardstep() {
+  uint8_t result = 0;
+  if (bioskey(1) != 0) gamestate.lastkey = static_cast<uint16_t>(bioskey(0));
+
+  int16_t dc = 0, dr = 0;
+  switch (gamestate.lastkey) {
+    case spacekey:
+    case enterkey:
+      selectsquare();
+      result = 1;
+      break;
+    case bigvkey:
+    case smallvkey:
+      viewpicture();
+      break;
+    case esckey:
+      mainmenu();
+      break;
+    default:
+      for (const cursorkeytype& k : cursorkeys) {
+        if (k.key == gamestate.lastkey) {
+          dc = k.dc;
+          dr = k.dr;
+        }
+      }
+      break;
+  }
+
+  // Each axis on its own, so a diagonal against one edge slides along it.
+  int16_t col = static_cast<int16_t>(gamestate.cursorcol + dc);
+  int16_t row = static_cast<int16_t>(gamestate.cursorrow + dr);
+  if (col >= 0 && col != gridcols) gamestate.cursorcol = col;
+  if (row >= 0 && row != gridrows) gamestate.cursorrow = row;
+  gamestate.lastkey = 0;
+  return result;
+}
+
+uint8_t mousestep() {
+  uint8_t result = 0;
+  int16_t oldcol = gamestate.cursorcol, oldrow = gamestate.cursorrow;
+  waitinput(1);
+
+  uint16_t col = static_cast<uint16_t>(mousestate.x / static_cast<uint16_t>(squarewidth)) /
+                 screeninfo.xscale;
+  uint16_t row = static_cast<uint16_t>(mousestate.y / static_cast<uint16_t>(squareheight));
+  // The pointer's range allows one square past the grid at most; anything
+  // further would be outside the table, so it is refused the same way.
+  gamestate.cursorcol = col >= static_cast<uint16_t>(gridcols) ? oldcol : static_cast<int16_t>(col);
+  gamestate.cursorrow = row >= static_cast<uint16_t>(gridrows) ? oldrow : static_cast<int16_t>(row);
+
+  while (bioskey(1) != 0) {
+    gamestate.lastkey = static_cast<uint16_t>(bioskey(0));
+    if (gamestate.lastkey == bigvkey || gamestate.lastkey == smallvkey)
+      viewpicture();
+    else if (gamestate.lastkey == esckey)
+      mainmenu();
+  }
+
+  switch (mousestate.events) {
+    case 4:
+      selectsquare();
+      result = 1;
+      break;
+    case 16:
+      mainmenu();
+      break;
+    case 64:
+      viewpicture();
+      break;
+    default:
+      break;
+  }
+  gamestate.lastkey = 0;
+  return result;
+}
+
+}  // namespace
+
+uint8_t playinput() {
+  uint8_t result = 0;
+  if (gamestate.mouseinuse == 0 && keyboardstep() == 1) result = 1;
+  // Tested after the keyboard part: a switch to the mouse in the menu just
+  // opened by Esc carries on with the mouse in this same step.
+  if (gamestate.mouseinuse == 1 && mousestep() == 1) result = 1;
+  return result;
+}
+
+void selectsquare() {
+  if (gamestate.selected == 0) {
+    gamestate.selected = 1;
+    gamestate.selectcol = gamestate.cursorcol;
+    gamestate.selectrow = gamestate.cursorrow;
+    markselection();
+    return;
+  }
+
+  gamestate.selected = 0;
+  unmarkselection();
+  exchangesquares(0, gamestate.selectcol, gamestate.selectrow, gamestate.cursorcol,
+                  gamestate.cursorrow);
+
+  bool same = gamestate.cursorcol == gamestate.selectcol && gamestate.cursorrow == gamestate.selectrow;
+  const squaretype& here = squares[gamestate.cursorcol][gamestate.cursorrow];
+  if (here.piece == here.home) {
+    if (gamestate.soundon == 1) chime();
+  } else if (!same) {
+    gamestate.score = static_cast<int16_t>(gamestate.score - 10);
+  }
+  // The two selections of one square each count in checksolved; take them back.
+  if (same) gamestate.swaps = static_cast<int16_t>(gamestate.swaps - 2);
+  showstatus();
+}
+
+void blinkcursor() {
+  if (gamestate.mouseinuse != 0) return;
+  bool firstpass = true;
+  while (bioskey(1) == 0) {
+    if (firstpass && gamestate.flashcursor == 1) flashsquare(gamestate.cursorcol, gamestate.cursorrow);
+    firstpass = false;
+    const squaretype& s = squares[gamestate.cursorcol][gamestate.cursorrow];
+    int x = s.left, y = s.top;
+    // The first sweep lights the four sides in turn, the second takes them away.
+    for (int sweep = 0; sweep < 2; sweep++) {
+      putimage(x, y, hdash, XOR_PUT);
+      delay(20);
+      putimage(x, y, vdash, XOR_PUT);
+      delay(20);
+      putimage(x, y + squareheight, hdash, XOR_PUT);
+      delay(20);
+      putimage(x + squarewidth, y, vdash, XOR_PUT);
+    }
+  }
+}

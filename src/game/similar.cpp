@@ -1,0 +1,65 @@
+// Look-alike squares: squares that show exactly the same pixels share one
+// piece number, so either may stand in the other's place.
+#include <cstdint>
+
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "platform/graphics.h"
+#include "ui/message.h"
+
+void findsimilar() {
+  putmessage("Checking for similar squares", 0, 0, 0);
+
+  for (int16_t r = 0; r < gridrows; r++) {
+    for (int16_t c = 0; c < gridcols; c++) {
+      squares[c][r].home = static_cast<int16_t>(r * gridrows + c);
+      squares[c][r].piece = 0;  // not yet matched
+    }
+  }
+
+  // GRF pictures are only searched at MASTER, where the squares are small
+  // enough for plain areas to fill whole squares often.
+  bool search = gamestate.picturesource == 0 || gamestate.level == 4;
+  if (search) {
+    for (int16_t r1 = 0; r1 < gridrows; r1++) {
+      for (int16_t c1 = 0; c1 < gridcols; c1++) {
+        for (int16_t r2 = r1; r2 < gridrows; r2++) {
+          for (int16_t c2 = c1; c2 < gridcols; c2++) {
+            if (c2 == c1 && r2 == r1) continue;
+            squaretype& q = squares[c2][r2];
+            if (q.piece == 0 && squaresalike(c1, r1, c2, r2) == 1) {
+              q.home = squares[c1][r1].home;
+              q.piece = 1;
+            }
+          }
+        }
+      }
+    }
+  }
+
+  for (int16_t r = 0; r < gridrows; r++)
+    for (int16_t c = 0; c < gridcols; c++) squares[c][r].piece = squares[c][r].home;
+}
+
+uint8_t squaresalike(int16_t c1, int16_t r1, int16_t c2, int16_t r2) {
+  const squaretype& p = squares[c1][r1];
+  const squaretype& q = squares[c2][r2];
+  const int w = squarewidth, h = squareheight;
+
+  // Three corners first: most pairs differ there, at a few reads each.
+  static constexpr int corners[3][2] = {{1, 0}, {1, 1}, {0, 1}};
+  for (const auto& k : corners) {
+    int dx = k[0] ? w - 1 : 0;
+    int dy = k[1] ? h - 1 : 0;
+    if (getpixel(p.left + dx, p.top + dy) != getpixel(q.left + dx, q.top + dy)) return 0;
+  }
+  // The top row and left column carry the same grid line everywhere.
+  for (int dy = 1; dy < h; dy++)
+    for (int dx = 1; dx < w; dx++)
+      if (getpixel(p.left + dx, p.top + dy) != getpixel(q.left + dx, q.top + dy)) return 0;
+
+  flashsquare(c1, r1);
+  flashsquare(c2, r2);
+  return 1;
+}

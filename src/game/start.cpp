@@ -1,0 +1,91 @@
+// The start of a puzzle: the prompt, the grid over the picture, the pieces
+// numbered, the solved board kept on page 1, and the scramble in view.
+#include <cstdint>
+
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "ui/message.h"
+
+namespace {
+
+constexpr uint16_t esckey = 0x011B;
+
+// True when the player wants to go on, false for a cancel.
+bool startprompt() {
+  if (gamestate.mouseinuse == 0) {
+    putmessage("PRESS ANY KEY TO START, ESC TO CANCEL", 0, 0, 0);
+    uint16_t key = static_cast<uint16_t>(bioskey(0));
+    flushkeys();  // keys typed ahead of the start would act in play
+    return key != esckey;
+  }
+  putmessage("LEFT BUTTON TO START, RIGHT TO CANCEL", 0, 0, 0);
+  mouseshow();
+  mousestate.events = 0;
+  uint16_t events;
+  while ((events = mouseevents()) == 0) {
+  }
+  mousehide();
+  if (events == 16 || events == 8) {
+    delay(1000);
+    return false;
+  }
+  return true;
+}
+
+// Positions of the table, and the grid lines that then belong to each square.
+void laygrid() {
+  for (int16_t row = 0; row < gridrows; row++) {
+    for (int16_t col = 0; col < gridcols; col++) {
+      squaretype& s = squares[col][row];
+      s.left = static_cast<int16_t>(col * squarewidth);
+      s.top = static_cast<int16_t>(row * squareheight);
+      s.right = static_cast<int16_t>(s.left + squarewidth - 1);
+      s.bottom = static_cast<int16_t>(s.top + squareheight - 1);
+      putimage(s.left, s.top, hdash, COPY_PUT);
+      putimage(s.left, s.top, vdash, COPY_PUT);
+    }
+  }
+}
+
+// The solved board on page 1, for a view that only has to show it.
+void copytopageone() {
+  setactivepage(1);
+  for (int16_t row = 0; row < gridrows; row++)
+    for (int16_t col = 0; col < gridcols; col++) exchangesquares(1, col, row, col, row);
+  setactivepage(1);
+  putmessage("Press any key/button to start", 0, 0, 0);
+  setactivepage(0);
+}
+
+void scramble() {
+  for (int pass = 0; pass < 2; pass++) {
+    for (int16_t row = 0; row < gridrows; row++) {
+      for (int16_t col = 0; col < gridcols; col++) {
+        int16_t r2 = static_cast<int16_t>(rtl_rand() % gridrows);
+        int16_t c2 = static_cast<int16_t>(rtl_rand() % gridcols);
+        exchangesquares(0, col, row, c2, r2);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool startpuzzle() {
+  if (!startprompt()) return false;
+  laygrid();
+  findsimilar();
+  if (screeninfo.secondpage == 1) copytopageone();
+  putmessage("Wait, Scrambling ...", 0, 0, 0);
+  if (gamestate.mouseinuse == 1) mousestate.events = 0;
+  scramble();
+  putmessage(gamestate.picturename.c_str(), 0, 0, 0);
+  return true;
+}
