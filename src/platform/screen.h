@@ -44,4 +44,10 @@ std::vector<uint32_t> currentpalette();
 // still has something to show. Empty before the first initgraph.
 bool writescreenshot(const std::string& path);
 
+// For the PCX kit: choose CGAC0..CGAC3 in the four-colour mode without
+// clearing the screen or touching the drawing settings.
+void setcgapalette(int palette);
+// For the PCX kit: all sixteen EGA palette values (rgbRGB) at once.
+void setegapalette(const uint8_t values[16]);
+
 }  // namespace pc

@@ -1,0 +1,44 @@
+// What the graphics library keeps between calls, shared by its source files
+// (drawing, fills, text, the screen). Not for the game: it calls graphics.h.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/screen.h"
+
+namespace pc {
+namespace gfx {
+
+struct Settings {
+  int result = 0;  // for graphresult
+  int colour = 0;
+  int bkcolour = 0;
+  int linestyle = 0;
+  unsigned linepattern = 0xFFFF;
+  int thickness = 1;
+  int fillpattern = 1;  // fill_patterns
+  int fillcolour = 0;
+  uint8_t userfill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  int textdirection = 0;
+  int textsize = 1;
+  int hjust = 0, vjust = 2;
+};
+
+Screen& mutablescreen();
+const std::string& adaptername();  // as set by setadapter
+Settings& settings();
+
+// The 8 rows of the fill pattern in force.
+const uint8_t* fillrows();
+
+// The page drawing goes to; null when graphics is not open.
+uint8_t* activepage();
+// Call after drawing: bumps the screen version when the active page shows.
+void drawn();
+inline uint8_t colourmask() { return static_cast<uint8_t>(mutablescreen().colours - 1); }
+
+// One glyph of the 8x8 font, top row first, bit 7 leftmost; blank for
+// characters outside 32..126.
+const uint8_t* glyph(unsigned char c);
+
+}  // namespace gfx
+}  // namespace pc
