@@ -24,6 +24,7 @@ extern musicstatetype musicstate;
 extern const uint16_t notefreq[121];
 extern tuneentry tunebuffer[256];
 extern uint16_t tunelength;  // entries that the last playtune appended
+extern uint16_t unitloops;   // busy-loop iterations of one delay unit
 
 uint16_t playtune(const char* tune);
 uint16_t setspeaker(uint16_t on);
@@ -31,3 +32,5 @@ uint16_t setfrequency(uint16_t hertz);
 uint16_t playtone(uint16_t hertz, uint16_t units);
 void waitunits(uint16_t units);
 uint16_t calibratedelay();
+// The background player's timer-tick handler (interrupt 0x1C).
+void tunetick();
