@@ -1,0 +1,28 @@
+// What a 9-pin ESC/P printer does with a byte stream: where on which sheet
+// each dot lands. Text characters move the head but are not drawn.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace preview {
+
+constexpr double pagewidth = 8.5;     // inches
+constexpr double pagelength = 11.0;   // inches
+constexpr double leftmargin = 0.25;   // the 8 printable inches centred
+constexpr double topofform = 0.25;    // where the first line of a sheet prints
+constexpr double pinpitch = 1.0 / 72.0;  // pins are 1/72 inch apart
+
+struct dot {
+  double x, y;  // centre, inches from the sheet's top-left corner
+};
+
+struct printout {
+  std::vector<std::vector<dot>> pages;  // at least one, possibly blank
+};
+
+// Dots per inch across of the bit-image densities of ESC *, 0 for unknown.
+double density(int mode);
+
+printout interpret(const std::vector<uint8_t>& bytes);
+
+}  // namespace preview
