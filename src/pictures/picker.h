@@ -2,4 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// Lists the picture files of the current source in the current folder and
+// lets the player choose one. Returns 1 when picturename then opens as a file.
 uint8_t pickpicture();
+
+// The row the picker's menu opens on; kept from call to call, 1 at start.
+extern int8_t pickerselection;

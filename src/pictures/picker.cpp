@@ -1,0 +1,133 @@
+// The picture file picker: the GRF or PCX files of the current folder in
+// pages of fifteen, through the pop-up menu.
+#include "pictures/picker.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "devices/screeninfo.h"
+#include "game/gamestate.h"
+#include "ui/message.h"
+#include "ui/popup.h"
+
+int8_t pickerselection = 1;
+
+namespace {
+
+constexpr int pagenames = 15;
+constexpr int slotchars = 9;
+constexpr int basechars = 8;  // what a slot shows of a name: a DOS base name
+
+// Item 0 is the heading, then fifteen names and room for the "more" mark.
+char slots[18][slotchars + 1] = {"* IMAGES "};
+const char* items[18];
+
+bool hasextension(const char* name, const char* ext) {
+  size_t n = std::strlen(name), e = std::strlen(ext);
+  if (n <= e) return false;
+  for (size_t i = 0; i < e; ++i) {
+    char c = name[n - e + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != ext[i]) return false;
+  }
+  return true;
+}
+
+// Case-blind, as the player reads them; exact order breaks ties so the
+// listing is the same on every run.
+bool nameorder(const std::string& a, const std::string& b) {
+  int c = strcasecmp(a.c_str(), b.c_str());
+  return c != 0 ? c < 0 : a < b;
+}
+
+// The folder's entries that a DOS search with the directory attribute would
+// find: files and folders with the extension in any case, hidden (dot) names
+// left out. Devices, pipes and the like are not pictures and could hang the
+// open test, so they stay out too.
+std::vector<std::string> listpictures(const char* ext) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(".");
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' || !hasextension(name, ext)) continue;
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), nameorder);
+  return names;
+}
+
+void putslot(int index, const std::string& name, size_t extlength) {
+  size_t base = std::min<size_t>(name.size() - extlength, basechars);
+  std::memcpy(slots[index], name.data(), base);
+  slots[index][base] = '\0';
+}
+
+// A folder opens with fopen here, unlike on DOS, so ask what was opened.
+uint8_t opensasfile(const std::string& name) {
+  if (name.empty()) return 0;
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return 0;
+  struct stat info;
+  bool isfile = fstat(fileno(f), &info) == 0 && !S_ISDIR(info.st_mode);
+  std::fclose(f);
+  return isfile ? 1 : 0;
+}
+
+}  // namespace
+
+uint8_t pickpicture() {
+  const bool grf = gamestate.picturesource == 1;
+  const char* ext = grf ? ".GRF" : ".PCX";
+  for (int i = 0; i < 18; ++i) items[i] = slots[i];
+
+  for (;;) {  // one pass per listing from the first file
+    std::vector<std::string> names = listpictures(ext);
+    if (names.empty()) {
+      putmessage(grf ? "NO GRF FILE FOUND" : "NO PCX FILE FOUND", 1, gamestate.mouseinuse, 500);
+      return 0;
+    }
+    bool more = false;
+    size_t next = 0;  // the next entry the search would find
+    for (;;) {        // one pass per page
+      const size_t pagestart = next;
+      int16_t count = 1;
+      while (next < names.size()) {
+        putslot(count, names[next], std::strlen(ext));
+        ++count;
+        ++next;
+        if (count == pagenames + 1) {
+          more = true;
+          break;
+        }
+      }
+      if (more) {
+        std::strcpy(slots[count], "* MORE *");
+        ++count;
+      }
+      uint8_t chosen = popupmenu(items, &pickerselection, count,
+                                 static_cast<int16_t>(screeninfo.maxcolour),
+                                 static_cast<int16_t>(screeninfo.backcolour), gamestate.mouseinuse);
+      if (more && chosen == count - 1) {
+        if (next < names.size()) continue;  // the next page
+        break;                              // past the last: from the first file again
+      }
+      // Leaving without a file keeps the name in force: the open test
+      // alone then says whether the player has a picture.
+      if (chosen != 255 && chosen != 0) {
+        gamestate.picturename = names[pagestart + chosen - 1];
+        gamestate.puzzleover = 1;
+      }
+      return opensasfile(gamestate.picturename);
+    }
+  }
+}

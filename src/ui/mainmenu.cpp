@@ -1,0 +1,182 @@
+// The main menu and its settings commands: the one place after start-up
+// where the game's settings change.
+#include "ui/mainmenu.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "devices/mouse.h"
+#include "devices/printdump.h"
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "pictures/loadpicture.h"
+#include "pictures/picker.h"
+#include "platform/graphics.h"
+#include "platform/screen.h"
+#include "ui/popup.h"
+
+namespace {
+
+enum mainrows { START, IMAGES, PCX, LEVEL, HELP, SOUND, MOUSE, PRINT, QUIT };
+
+// Each first item is as long as the longest of its menu: it sets the width.
+const char* const mainitems[] = {"  START   ", "  IMAGES", "  PCX",   "  LEVEL", "  HELP",
+                                 "  SOUND",    "  MOUSE",  "  PRINT", "  QUIT"};
+const char* const levelitems[] = {"  KID'S   ", "  NOVICE  ", "  MEDIUM  ", "  EXPERT  ",
+                                  "  MASTER  "};
+const char* const mousehelp[] = {" LEFT button to select   ", " RIGHT button for Menu   ",
+                                 " press the V key to View ", " or MIDDLE button to View"};
+const char* const keyhelp[] = {" Use ARROWS to move   ", " SPACEBAR to select   ",
+                               " ESC to skip selection", " or to CALL the MENU  ",
+                               " V to view the puzzle "};
+const char* const sounditems[] = {"  SOUND    ", "  NO SOUND"};
+const char* const inputitems[] = {"  KEYBOARD  ", "  MOUSE"};
+const char* const printitems[] = {" DOT-MATRIX LPT1 ", " DOT-MATRIX LPT2 ", " CANCEL PRINT"};
+const char* const quititems[] = {" Continue with the Puzzle ", " ------  EXIT TO DOS -----"};
+
+template <size_t n>
+constexpr int16_t rows(const char* const (&)[n]) {
+  return static_cast<int16_t>(n);
+}
+
+// The rows each menu opens on, kept for the whole run.
+int8_t mainselection = 0;
+int8_t levelselection = 1;  // NOVICE, the level every run starts on
+int8_t soundselection = 0;
+int8_t inputselection = 0;
+int8_t printselection = 0;
+int8_t helpquitselection = 0;  // shared: help opens on its first row, quit on EXIT
+
+uint8_t openmenu(const char* const* items, int8_t* selection, int16_t count) {
+  return popupmenu(items, selection, count, static_cast<int16_t>(screeninfo.maxcolour), 0,
+                   gamestate.mouseinuse);
+}
+
+void choosepicture(uint8_t source) {
+  gamestate.picturesource = source;
+  gamestate.pictureok = pickpicture();
+  if (gamestate.pictureok == 1) mainselection = START;
+}
+
+void chooselevel() {
+  uint8_t row = openmenu(levelitems, &levelselection, rows(levelitems));
+  if (row == 255) return;
+  setgrid(row);
+  gamestate.puzzleover = 1;
+  mainselection = START;
+  gamestate.level = row;
+}
+
+void showhelp() {
+  if (gamestate.mouseinuse == 1)
+    openmenu(mousehelp, &helpquitselection, rows(mousehelp));
+  else
+    openmenu(keyhelp, &helpquitselection, rows(keyhelp));
+}
+
+void choosesound() {
+  uint8_t row = openmenu(sounditems, &soundselection, rows(sounditems));
+  if (row == 0) gamestate.soundon = 1;
+  if (row == 1) gamestate.soundon = 0;
+}
+
+void chooseinput() {
+  inputselection = gamestate.mouseinuse ? 1 : 0;
+  uint8_t row = openmenu(inputitems, &inputselection, rows(inputitems));
+  if (row == 0) gamestate.mouseinuse = 0;
+  // Without a driver that answered at start-up the keyboard stays.
+  if (row == 1 && mouseinfo.present != 0) gamestate.mouseinuse = 1;
+}
+
+// The whole screen as it was, in bands small enough for any image buffer,
+// so that a puzzle in progress goes on as it stood once the picture has been
+// printed.
+struct savedscreen {
+  std::vector<void*> bands;
+  uint8_t palette[16];
+  int cgabackground;
+};
+
+constexpr int bandrows = 25;
+
+void savescreen(savedscreen& saved) {
+  for (int top = 0; top <= screeninfo.maxy; top += bandrows) {
+    int bottom = std::min<int>(top + bandrows - 1, screeninfo.maxy);
+    void* band = std::malloc(imagesize(0, top, screeninfo.maxx, bottom));
+    saved.bands.push_back(band);
+    if (band) getimage(0, top, screeninfo.maxx, bottom, band);
+  }
+  std::memcpy(saved.palette, pc::screen().palette, sizeof saved.palette);
+  saved.cgabackground = pc::screen().cgabackground;
+}
+
+void restorescreen(savedscreen& saved) {
+  // A PCX picture brings its own palette; the board was shown in the old one.
+  if (screeninfo.colourclass == 0) {
+    for (int i = 0; i < 16; ++i)
+      if (pc::screen().palette[i] != saved.palette[i]) setpalette(i, saved.palette[i]);
+  } else if (screeninfo.colourclass == 2 && pc::screen().cgabackground != saved.cgabackground) {
+    setpalette(0, saved.cgabackground);
+  }
+  int top = 0;
+  for (void* band : saved.bands) {
+    if (band) putimage(0, top, band, COPY_PUT);
+    std::free(band);
+    top += bandrows;
+  }
+  saved.bands.clear();
+}
+
+void printpicture() {
+  uint8_t row = openmenu(printitems, &printselection, rows(printitems));
+  if (row != 0 && row != 1) return;
+  const int oldcolour = getcolor();
+  fillsettingstype oldfill;
+  getfillsettings(&oldfill);
+  savedscreen saved;
+  savescreen(saved);
+  loadpicture(gamestate.picturename.c_str());
+  printscreen(0, 0, screeninfo.maxx, screeninfo.maxy, row);
+  restorescreen(saved);
+  setcolor(oldcolour);
+  setfillstyle(oldfill.pattern, oldfill.color);
+}
+
+// True when the answer ends the main menu.
+bool askquit() {
+  helpquitselection = 1;
+  uint8_t row = openmenu(quititems, &helpquitselection, rows(quititems));
+  if (row == 0) return true;
+  if (row == 1) {
+    gamestate.puzzleover = 1;
+    gamestate.quit = 1;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void mainmenu() {
+  bool done = false;
+  for (;;) {
+    helpquitselection = 0;
+    uint8_t row = openmenu(mainitems, &mainselection, rows(mainitems));
+    switch (row) {
+      case START: done = true; break;
+      case IMAGES: choosepicture(1); break;
+      case PCX: choosepicture(0); break;
+      case LEVEL: chooselevel(); break;
+      case HELP: showhelp(); break;
+      case SOUND: choosesound(); break;
+      case MOUSE: chooseinput(); break;
+      case PRINT: printpicture(); break;
+      case QUIT: done = askquit(); break;
+      default: break;
+    }
+    if (row == 255 || done) return;
+  }
+}

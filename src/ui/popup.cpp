@@ -1,0 +1,156 @@
+// The pop-up menu: a framed box of rows over the screen, worked with the
+// arrow keys or with the mouse, that leaves the screen as it found it.
+#include "ui/popup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/message.h"
+
+void* (*menumalloc)(size_t size) = std::malloc;
+
+namespace {
+
+constexpr int16_t menumargin = 6;
+constexpr int16_t rowpitch = 10;
+constexpr int16_t minwidth = 8;
+
+constexpr uint16_t keyesc = 0x011B;
+constexpr uint16_t keyenter = 0x1C0D;
+constexpr uint16_t keyspace = 0x3920;
+constexpr uint16_t keyup = 0x4800;
+constexpr uint16_t keydown = 0x5000;
+
+// The row under the pointer. Unsigned, as the pointer never leaves the box
+// while the menu runs.
+int8_t rowunderpointer(int16_t top, int16_t count) {
+  uint16_t row = static_cast<uint16_t>(mousestate.y - top - menumargin) / rowpitch;
+  if (row >= static_cast<uint16_t>(count)) row = static_cast<uint16_t>(count - 1);
+  return static_cast<int8_t>(row);
+}
+
+// Waits for a mouse event and turns it into the key it stands for; a move
+// to another row moves the selection and gives no key.
+uint16_t mousekey(int8_t* selection, int16_t top, int16_t count) {
+  mouseshow();
+  mousestate.events = 0;
+  uint16_t events;
+  while ((events = mouseevents()) == 0) {
+  }
+  // Movement alone: follow the pointer until it reaches another row or a
+  // button does something. The handler keeps y up to date meanwhile.
+  while (events == 1) {
+    int8_t row = rowunderpointer(top, count);
+    if (row != *selection) {
+      *selection = row;
+      break;
+    }
+    events = mouseevents();
+  }
+  mousehide();
+  flushkeys();  // keys pressed while the mouse works the menu are dropped
+  if (events == 16 || events == 17) return keyesc;
+  if (events == 4 || events == 5) {
+    *selection = rowunderpointer(top, count);
+    return keyenter;
+  }
+  return 0;
+}
+
+uint16_t keyboardkey() {
+  while (bioskey(1) == 0) {
+  }
+  return static_cast<uint16_t>(bioskey(0));
+}
+
+}  // namespace
+
+uint8_t popupmenu(const char* const* items, int8_t* selection, int16_t count,
+                  int16_t colour, int16_t fillcolour, uint8_t usemouse) {
+  const int8_t entryselection = *selection;
+  const int oldcolour = getcolor();
+  fillsettingstype oldfill;
+  getfillsettings(&oldfill);
+
+  int16_t w = static_cast<int16_t>(std::strlen(items[0]));
+  if (w < minwidth) w = minwidth;
+  const int16_t cx = screeninfo.maxx / 2;
+  const int16_t cy = screeninfo.maxy / 2;
+  const int16_t left = cx - (4 * w + 6);
+  const int16_t right = cx + 4 * w + 8;
+  const int16_t top = cy - 5 * count - 13;
+  const int16_t bottom = cy + 5 * count - 5;
+  const int16_t stripleft = left + menumargin;
+  const int16_t stripright = stripleft + 8 * w + 2;
+
+  void* under = menumalloc(imagesize(left, top, right, bottom));
+  void* strip = under ? menumalloc(imagesize(stripleft, 0, stripright, 8)) : nullptr;
+  if (!under || !strip) {
+    std::free(under);
+    putmessage("OUT OF MEMORY: MENU", 1, usemouse, 100);
+    return 255;
+  }
+
+  getimage(left, top, right, bottom, under);
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, fillcolour);
+  bar(left, top, right, bottom);
+  rectangle(left, top, right, bottom);
+  rectangle(left + 2, top + 2, right - 2, bottom - 2);
+
+  // A negative selection would put the bar outside the box: open on the
+  // first row then too.
+  if (*selection >= count || *selection < 0) *selection = 0;
+
+  const int16_t textx = left + menumargin;
+  int16_t texty = top + menumargin;
+  for (int16_t i = 0; i < count; ++i) printxy(LEFT_TEXT, &textx, &texty, "%s", items[i]);
+
+  const int16_t xscale = static_cast<int16_t>(screeninfo.xscale);
+  int16_t rowtop = top + menumargin + rowpitch * *selection;
+  if (usemouse) {
+    mousexlimits(stripleft * xscale, (right - 3) * xscale);
+    mouseylimits(top + menumargin, bottom - 3);
+    mousesethandler(menumask, mousehandler);
+    mousemoveto((right - 6) * xscale, rowtop + 5);
+  }
+
+  uint16_t key = 0;
+  do {
+    getimage(stripleft, rowtop, stripright, rowtop + 8, strip);
+    putimage(stripleft, rowtop, strip, NOT_PUT);
+
+    key = usemouse ? mousekey(selection, top, count) : keyboardkey();
+
+    int8_t sel = *selection;
+    if (key == keyup) --sel;
+    if (key == keydown) ++sel;
+    if (sel < 0) sel = static_cast<int8_t>(count - 1);
+    if (sel >= count) sel = 0;
+    *selection = sel;
+
+    putimage(stripleft, rowtop, strip, COPY_PUT);
+    rowtop = top + menumargin + rowpitch * *selection;
+  } while (key != keyesc && key != keyspace && key != keyenter);
+
+  putimage(left, top, under, COPY_PUT);
+  setcolor(oldcolour);
+  setfillstyle(oldfill.pattern, oldfill.color);
+  std::free(strip);
+  std::free(under);
+
+  if (usemouse) {
+    mouselimits(1, 0, 0, 0, 0);
+    mousesethandler(playmask, mousehandler);
+  }
+
+  if (key == keyesc) {
+    *selection = entryselection;
+    return 255;
+  }
+  return static_cast<uint8_t>(*selection);
+}
