@@ -1,0 +1,229 @@
+#include "platform/pcxdecode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pcx {
+
+const uint8_t defaultega[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+uint32_t egacolour(uint8_t value) {
+  auto channel = [value](int primary, int secondary) {
+    return static_cast<uint32_t>(0x55 * (2 * ((value >> primary) & 1) + ((value >> secondary) & 1)));
+  };
+  return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
+}
+
+const char* resultname(int result) {
+  switch (result) {
+    case ok: return "ok";
+    case notpcx: return "not a PCX file";
+    case badheader: return "bad header";
+    case truncated: return "data ends early";
+    case nopalette: return "256-colour palette missing";
+    case cannotopen: return "cannot open";
+  }
+  return "unknown";
+}
+
+namespace {
+
+uint16_t word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The plane layouts met in practice: bits per pixel x planes.
+bool knownlayout(int bits, int planes) {
+  if (bits == 1) return planes >= 1 && planes <= 4;
+  if (bits == 2 || bits == 4) return planes == 1;
+  if (bits == 8) return planes == 1 || planes == 3 || planes == 4;
+  return false;
+}
+
+uint32_t rgbat(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]; }
+
+bool allzero(const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (p[i]) return false;
+  return true;
+}
+
+// Versions 0 and 3 were written without palette information.
+bool carriespalette(const Header& h) { return h.version != 0 && h.version != 3; }
+
+// Old CGA files keep the background in the high nibble of byte 0 and the
+// palette choice in the top bits of byte 3, with the other bytes clear.
+bool cgaform(const Header& h) {
+  const uint8_t* m = h.colormap;
+  return m[1] == 0 && m[2] == 0 && allzero(m + 4, 8);
+}
+
+void cgapalette(const Header& h, std::vector<uint32_t>& palette) {
+  static const int colours[2][2][3] = {{{2, 4, 6}, {10, 12, 14}}, {{3, 5, 7}, {11, 13, 15}}};
+  int background = 0, choice = 1, bright = 1;
+  if (carriespalette(h) && !allzero(h.colormap, 12)) {
+    if (!cgaform(h)) {
+      // Later writers store four RGB triplets like any other picture.
+      for (int i = 0; i < 4; ++i) palette.push_back(rgbat(h.colormap + 3 * i));
+      return;
+    }
+    background = h.colormap[0] >> 4;
+    choice = (h.colormap[3] >> 6) & 1;
+    bright = (h.colormap[3] >> 5) & 1;
+  }
+  palette.push_back(egacolour(defaultega[background]));
+  for (int c : colours[choice][bright]) palette.push_back(egacolour(defaultega[c]));
+}
+
+void headerpalette(const Header& h, int colours, std::vector<uint32_t>& palette) {
+  bool given = carriespalette(h) && !allzero(h.colormap, 3 * colours);
+  if (colours == 2 && given && std::memcmp(h.colormap, h.colormap + 3, 3) == 0) given = false;
+  for (int i = 0; i < colours; ++i) {
+    if (given) {
+      palette.push_back(rgbat(h.colormap + 3 * i));
+    } else if (colours == 2) {
+      palette.push_back(i ? 0xFFFFFF : 0x000000);
+    } else {
+      palette.push_back(egacolour(defaultega[i]));
+    }
+  }
+}
+
+// Run-length data read from [pos, end): a byte with both top bits set
+// repeats the next byte (its low six bits) times. Runs may cross scan lines.
+struct Unpacker {
+  const uint8_t* data;
+  size_t pos, end;
+  bool packed;
+  unsigned count = 0;
+  uint8_t value = 0;
+
+  bool fill(uint8_t* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      if (count) {
+        size_t take = std::min<size_t>(count, n - done);
+        std::memset(out + done, value, take);
+        done += take;
+        count -= static_cast<unsigned>(take);
+        continue;
+      }
+      if (pos >= end) return false;
+      uint8_t b = data[pos++];
+      if (packed && (b & 0xC0) == 0xC0) {
+        if (pos >= end) return false;
+        count = b & 0x3F;
+        value = data[pos++];
+      } else {
+        out[done++] = b;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int readheader(const uint8_t* data, size_t size, Header& h) {
+  if (!data || size < 1 || data[0] != zsoftmark) return notpcx;
+  if (size < headersize) return truncated;
+  h.manufacturer = data[0];
+  h.version = data[1];
+  h.encoding = data[2];
+  h.bitsperpixel = data[3];
+  h.xmin = word(data + 4);
+  h.ymin = word(data + 6);
+  h.xmax = word(data + 8);
+  h.ymax = word(data + 10);
+  h.hdpi = word(data + 12);
+  h.vdpi = word(data + 14);
+  std::memcpy(h.colormap, data + 16, 48);
+  h.reserved = data[64];
+  h.planes = data[65];
+  h.bytesperline = word(data + 66);
+  h.paletteinfo = word(data + 68);
+  h.hscreen = word(data + 70);
+  h.vscreen = word(data + 72);
+  if (h.encoding > 1) return badheader;
+  if (!knownlayout(h.bitsperpixel, h.planes)) return badheader;
+  if (h.xmax < h.xmin || h.ymax < h.ymin) return badheader;
+  uint64_t width = static_cast<uint64_t>(h.xmax) - h.xmin + 1;
+  uint64_t needed = (width * h.bitsperpixel + 7) / 8;
+  if (h.bytesperline == 0 || h.bytesperline < needed) return badheader;
+  return ok;
+}
+
+int decode(const uint8_t* data, size_t size, Image& image, int maxwidth, int maxheight) {
+  image = Image();
+  Header h;
+  int r = readheader(data, size, h);
+  if (r != ok) return r;
+  int bits = h.bitsperpixel, planes = h.planes;
+  int width = h.xmax - h.xmin + 1, height = h.ymax - h.ymin + 1;
+
+  size_t end = size;
+  if (bits == 8 && planes == 1) {
+    if (size < headersize + vgapalettesize || data[size - vgapalettesize] != vgapalettemark)
+      return nopalette;
+    end = size - vgapalettesize;
+  }
+
+  // A run of two bytes gives at most 63 bytes, so a file can only hold so
+  // many scan lines; refuse larger claims before doing any work.
+  size_t linebytes = static_cast<size_t>(h.bytesperline) * planes;
+  uint64_t total = static_cast<uint64_t>(linebytes) * height;
+  uint64_t available = end - headersize;
+  uint64_t most = h.encoding ? available / 2 * 63 + available % 2 : available;
+  if (total > most) return truncated;
+
+  image.picturewidth = width;
+  image.pictureheight = height;
+  int keepw = std::max(0, std::min(width, maxwidth));
+  int keeph = std::max(0, std::min(height, maxheight));
+  size_t kept = static_cast<size_t>(keepw) * keeph;
+
+  if (bits == 8 && planes >= 3) {
+    image.rgb.assign(kept, 0);
+  } else {
+    if (bits == 8) {
+      for (int i = 0; i < 256; ++i) image.palette.push_back(rgbat(data + end + 1 + 3 * i));
+    } else if (bits == 2) {
+      cgapalette(h, image.palette);
+    } else {
+      headerpalette(h, 1 << (bits * planes), image.palette);
+    }
+    image.index.assign(kept, 0);
+  }
+
+  std::vector<uint8_t> line(linebytes);
+  Unpacker unpack{data, headersize, end, h.encoding == 1};
+  for (int y = 0; y < height; ++y) {
+    if (!unpack.fill(line.data(), linebytes)) {
+      image = Image();
+      return truncated;
+    }
+    if (y >= keeph) continue;
+    const uint8_t* s = line.data();
+    size_t row = static_cast<size_t>(y) * keepw;
+    for (int x = 0; x < keepw; ++x) {
+      if (bits == 8 && planes >= 3) {
+        size_t bpl = h.bytesperline;
+        image.rgb[row + x] = static_cast<uint32_t>(s[x]) << 16 | s[bpl + x] << 8 | s[2 * bpl + x];
+      } else if (bits == 8) {
+        image.index[row + x] = s[x];
+      } else if (bits == 4) {
+        image.index[row + x] = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+      } else if (bits == 2) {
+        image.index[row + x] = (s[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+      } else {
+        int v = 0;
+        for (int p = 0; p < planes; ++p)
+          v |= ((s[p * h.bytesperline + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
+        image.index[row + x] = static_cast<uint8_t>(v);
+      }
+    }
+  }
+  image.width = keepw;
+  image.height = keeph;
+  return ok;
+}
+
+}  // namespace pcx
