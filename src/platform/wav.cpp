@@ -1,0 +1,124 @@
+// The speaker's sound into a WAV file (--wav): mono, 16-bit, 44100 Hz,
+// rendered by the same synthesiser as the window's audio, on the clock in use.
+// Samples are written as the clock passes each change; the header's sizes
+// are filled in when the file is closed.
+#include "platform/wav.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "platform/synth.h"
+
+namespace pc {
+namespace {
+
+constexpr unsigned wavrate = 44100;
+
+void put16(std::vector<unsigned char>& b, unsigned v) {
+  b.push_back(static_cast<unsigned char>(v & 0xFF));
+  b.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+}
+
+void put32(std::vector<unsigned char>& b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
+std::vector<unsigned char> header(uint32_t databytes) {
+  std::vector<unsigned char> b;
+  for (char c : {'R', 'I', 'F', 'F'}) b.push_back(static_cast<unsigned char>(c));
+  put32(b, 36 + databytes);
+  for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) b.push_back(static_cast<unsigned char>(c));
+  put32(b, 16);
+  put16(b, 1);  // PCM
+  put16(b, 1);  // mono
+  put32(b, wavrate);
+  put32(b, wavrate * 2);
+  put16(b, 2);   // bytes per frame
+  put16(b, 16);  // bits per sample
+  for (char c : {'d', 'a', 't', 'a'}) b.push_back(static_cast<unsigned char>(c));
+  put32(b, databytes);
+  return b;
+}
+
+class WavSink : public SpeakerSink {
+ public:
+  WavSink(std::FILE* file, double startms) : file_(file), startms_(startms), synth_(wavrate) {
+    if (speakeron()) synth_.change(0, true, speakerdivisor());
+  }
+
+  void speakerchange(const SpeakerChange& change) override {
+    double at = samplesat(change.ms);
+    synth_.change(at, change.on, change.divisor);
+    // Everything before the change is settled: later changes come later.
+    renderto(static_cast<int64_t>(at) - SpeakerSynth::halfwidth - 1);
+  }
+
+  // Renders up to the present and fills in the header.
+  bool finish(double nowms) {
+    renderto(static_cast<int64_t>(samplesat(nowms)));
+    bool ok = std::ferror(file_) == 0;
+    uint64_t bytes = static_cast<uint64_t>(synth_.position()) * 2;
+    if (bytes > 0xFFFFFFFFull - 36) bytes = (0xFFFFFFFFull - 36) & ~1ull;
+    std::vector<unsigned char> h = header(static_cast<uint32_t>(bytes));
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) ok = false;
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  double samplesat(double ms) const { return (ms - startms_) * wavrate / 1000.0; }
+
+  void renderto(int64_t end) {
+    int16_t block[1024];
+    while (synth_.position() < end) {
+      auto n = static_cast<size_t>(std::min<int64_t>(end - synth_.position(), 1024));
+      synth_.render(block, n);
+      // Little-endian samples, whatever the host.
+      unsigned char bytes[2048];
+      for (size_t i = 0; i < n; i++) {
+        auto v = static_cast<uint16_t>(block[i]);
+        bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
+        bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+      }
+      std::fwrite(bytes, 1, 2 * n, file_);
+    }
+  }
+
+  std::FILE* file_;
+  double startms_;
+  SpeakerSynth synth_;
+};
+
+std::unique_ptr<WavSink> wav;
+
+}  // namespace
+
+bool openwav(const std::string& path) {
+  closewav();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::vector<unsigned char> h = header(0);
+  if (std::fwrite(h.data(), 1, h.size(), f) != h.size()) {
+    std::fclose(f);
+    return false;
+  }
+  // The file starts where the clock is now; before a backend exists that is 0.
+  wav = std::make_unique<WavSink>(f, 0.0);
+  addspeakersink(wav.get());
+  return true;
+}
+
+void closewav() {
+  if (!wav) return;
+  removespeakersink(wav.get());
+  if (!wav->finish(now())) std::fprintf(stderr, "tilven: could not finish the WAV file\n");
+  wav.reset();
+}
+
+}  // namespace pc
