@@ -1,4 +1,96 @@
 // Entry point: the platform's options, the backend, then the game.
-#include "game/gamestate.h"
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return gamemain(argc, argv); }
+#include "game/gamestate.h"
+#include "platform/headless/headless.h"
+#include "platform/mousedriver.h"
+#include "platform/options.h"
+#include "platform/printer.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/sdl/window.h"
+#include "platform/transcript.h"
+#include "platform/wav.h"
+
+namespace {
+
+const char usage[] =
+    "usage: tilven [LETTER] [--option ...]\n"
+    "\n"
+    "Rearrange the squares of a picture until it is whole again.\n"
+    "\n"
+    "Letter (only the first character of the first argument counts, any case):\n"
+    "  V  VGA 640x350, 16 colours        E  EGA 640x350, 16 colours\n"
+    "  F  EGA drawn in two colours       L  EGA 64 KB 640x200, 16 colours\n"
+    "  N  EGA monochrome 640x350         H  Hercules 720x348\n"
+    "  C  CGA 320x200, 4 colours         G  CGA 640x200, 2 colours\n"
+    "  M  MCGA 640x200, 2 colours        Q  MCGA 640x480, 2 colours\n"
+    "  P  no second video page           S  text output through the BIOS\n"
+    "  J  flashing cursor                K  keyboard only, no mouse\n"
+    "  anything else or nothing: the adapter is detected\n"
+    "\n"
+    "Keys: arrows, Home, End, PgUp, PgDn move the cursor; Enter or Space selects\n"
+    "a square; V shows the solved picture; Esc opens the menu. Mouse: left button\n"
+    "selects, right button opens the menu, middle button shows the picture.\n"
+    "\n"
+    "Options:\n"
+    "  --headless           no window and no sound; time is virtual\n"
+    "  --script FILE        input events from FILE\n"
+    "  --screenshot FILE    at the end, write the visible page to FILE (PNG)\n"
+    "  --transcript FILE    write every text drawn and speaker change to FILE\n"
+    "  --wav FILE           write the speaker's sound to FILE (mono 16-bit WAV)\n"
+    "  --lpt1 PATH          where printer 0's bytes go (appended)\n"
+    "  --lpt2 PATH          where printer 1's bytes go (appended)\n"
+    "  --seed N             seed the random generator with N\n"
+    "  --adapter NAME       vga, ega, ega64, egamono, cga, mcga, herc, ibm8514, none\n"
+    "  --no-mouse           no mouse driver answers\n"
+    "  --scale N            window size N times 640x480\n"
+    "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
+    "  --help, --version    print this or the version and exit\n";
+
+[[noreturn]] void optionerror(const std::string& message) {
+  std::fprintf(stderr, "tilven: %s\n", message.c_str());
+  std::fprintf(stderr, "Try 'tilven --help' for the options.\n");
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pc::Options o;
+  std::string error;
+  if (!pc::parseoptions(argc, argv, o, error)) optionerror(error);
+  if (o.help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("tilven %s\n", TILVEN_VERSION);
+    return 0;
+  }
+  pc::setoptions(o);
+
+  if (!pc::setadapter(o.adapter)) optionerror("unknown adapter '" + o.adapter + "'");
+  pc::mousedrv_setpresent(!o.nomouse);
+  if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
+  if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
+  if (!o.transcript.empty() && !pc::opentranscript(o.transcript))
+    optionerror("cannot write the transcript " + o.transcript);
+  std::vector<pc::ScriptLine> script;
+  if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
+
+  if (o.headless) pc::useheadless(script);
+  else pc::usewindow(script);
+  if (!o.wav.empty() && !pc::openwav(o.wav)) optionerror("cannot write the sound file " + o.wav);
+
+  // The game sees its own arguments only, as if the options were never there.
+  std::vector<char*> gameargv{argv[0]};
+  for (std::string& a : o.gameargs) gameargv.push_back(a.data());
+  gameargv.push_back(nullptr);
+  int status = gamemain(static_cast<int>(gameargv.size()) - 1, gameargv.data());
+  pc::terminate(status);
+}

@@ -21,4 +21,7 @@ tickhandler gettickhandler();
 void settickhandler(tickhandler handler);
 // Backends call this whenever their clock moves forward.
 void clockmoved(double fromms, double toms);
+// The first tick boundary after ms: backends step their clock onto it so a
+// tick handler runs at its proper time.
+double nexttick(double ms);
 }  // namespace pc

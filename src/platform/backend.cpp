@@ -1,0 +1,20 @@
+// The backend in use. A program that never chose one (a unit test) gets a
+// headless one on a virtual clock that never ends the run.
+#include "platform/backend.h"
+
+#include "platform/headless/headless.h"
+
+namespace pc {
+
+namespace {
+std::unique_ptr<Backend> current;
+}
+
+Backend& backend() {
+  if (!current) usetestbackend();
+  return *current;
+}
+
+void setbackend(std::unique_ptr<Backend> b) { current = std::move(b); }
+
+}  // namespace pc

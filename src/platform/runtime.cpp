@@ -1,0 +1,55 @@
+// The run-time library's own random generator, its time-of-day seed, and the
+// one way out of the program.
+#include "platform/runtime.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/options.h"
+#include "platform/screen.h"
+#include "platform/transcript.h"
+#include "platform/wav.h"
+
+namespace {
+// The portable generator from the C standard's example: the same sequence
+// for a seed on every machine, so a seeded run scrambles the same way.
+uint32_t randnext = 1;
+}  // namespace
+
+void rtl_srand(unsigned seed) { randnext = seed; }
+
+int rtl_rand() {
+  randnext = randnext * 1103515245u + 12345u;
+  return static_cast<int>((randnext / 65536u) % 32768u);
+}
+
+namespace pc {
+
+unsigned timeofdayseed() {
+  if (options().seed) return *options().seed;
+  return static_cast<unsigned>(std::time(nullptr));
+}
+
+void terminate(int status) {
+  // Something below (a screenshot of a broken screen, say) could end up
+  // here again; the second time only leave.
+  static bool ending = false;
+  if (ending) std::_Exit(status);
+  ending = true;
+  const Options& o = options();
+  if (!o.screenshot.empty() && !writescreenshot(o.screenshot))
+    std::fprintf(stderr, "tilven: cannot write the screenshot %s\n", o.screenshot.c_str());
+  transcriptline("exit " + std::to_string(status));
+  transcriptclose();
+  if (!o.wav.empty()) closewav();
+  backend().shutdown();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
+}  // namespace pc

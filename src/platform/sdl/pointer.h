@@ -1,0 +1,9 @@
+// The mouse driver's pointer, drawn on the window only (never into the
+// framebuffer, so screenshots and getimage never see it).
+#pragma once
+#include <SDL.h>
+
+namespace pc {
+// The classic arrow as an ARGB texture; its hot spot is the top-left pixel.
+SDL_Texture* makepointer(SDL_Renderer* renderer, int* width, int* height);
+}  // namespace pc
