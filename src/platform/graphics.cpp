@@ -169,6 +169,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     detectgraph(graphdriver, graphmode);
     if (*graphdriver < 0) return fail(grNotDetected);
   }
+  // A program that ran detectgraph itself hands on its failure code.
+  if (*graphdriver < 0) return fail(grNotDetected);
   if (!pc::gfx::resident(*graphdriver)) return fail(grFileNotFound);
   const pc::gfx::ModeInfo* m = pc::gfx::findmode(*graphdriver, *graphmode);
   if (!m) return fail(grInvalidMode);
