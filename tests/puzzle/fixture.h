@@ -1,0 +1,116 @@
+// A board in one process: a screen in the mode of a letter, the grid of a
+// level, the image buffers, and a picture whose squares all differ.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../spine/runner.h"
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/transcript.h"
+
+class BoardTest : public ::testing::Test {
+ protected:
+  // mouse: whether a mouse driver answers and play is by mouse.
+  void open(const char* letter, uint8_t level, bool mouse = false) {
+    pc::usetestbackend();
+    pc::setadapter("vga");
+    char prog[] = "tilven";
+    std::string arg = letter;
+    char* argv[] = {prog, arg.data(), nullptr};
+    videosetup(2, argv);
+    char* noargs[] = {prog, nullptr};
+    mousesetup(1, noargs);
+    gamestate.mouseinuse = mouse ? 1 : 0;
+    gamestate.level = level;
+    gamestate.picturesource = 1;
+    gamestate.soundon = 1;
+    gamestate.selected = 0;
+    gamestate.puzzleover = 0;
+    gamestate.cursorcol = gamestate.cursorrow = 0;
+    gamestate.score = 1000;
+    gamestate.swaps = 0;
+    gamestate.views = 0;
+    gamestate.picturename = "TEST.GRF";
+    setgrid(level);
+    allocimages();
+    dir = testrun::freshdir("puzzle");
+    ASSERT_TRUE(pc::opentranscript((dir / "t.txt").string()));
+  }
+
+  void TearDown() override {
+    pc::transcriptclose();
+    releaseimages();
+    closegraph();
+    std::filesystem::remove_all(dir);
+  }
+
+  // Each square a colour by its number and a diagonal stroke at its own
+  // slant, so that no two look alike.
+  void drawdistinct() {
+    int colours = screeninfo.numcolours;
+    for (int r = 0; r < gridrows; r++) {
+      for (int c = 0; c < gridcols; c++) {
+        int n = r * gridcols + c;
+        int x = c * squarewidth, y = r * squareheight;
+        setfillstyle(SOLID_FILL, n % (colours - 1) + 1);
+        bar(x, y, x + squarewidth - 1, y + squareheight - 1);
+        setcolor(0);
+        line(x + 1, y + 1 + n % (squareheight - 2), x + squarewidth - 1, y + squareheight - 1);
+        putpixel(x + 1 + n % (squarewidth - 2), y + 1, 0);
+      }
+    }
+    setcolor(screeninfo.maxcolour);
+    setfillstyle(SOLID_FILL, 0);
+  }
+
+  // The table's positions as a puzzle start lays them, homes in reading order.
+  void positions() {
+    for (int16_t r = 0; r < gridrows; r++) {
+      for (int16_t c = 0; c < gridcols; c++) {
+        squaretype& s = squares[c][r];
+        s.left = static_cast<int16_t>(c * squarewidth);
+        s.top = static_cast<int16_t>(r * squareheight);
+        s.right = static_cast<int16_t>(s.left + squarewidth - 1);
+        s.bottom = static_cast<int16_t>(s.top + squareheight - 1);
+        s.home = s.piece = static_cast<int16_t>(r * gridrows + c);
+      }
+    }
+  }
+
+  static std::vector<uint8_t> page(int p) { return pc::screen().pages[p]; }
+  static int width() { return pc::screen().width; }
+
+  // The pixels of a rectangle of a page.
+  static std::vector<uint8_t> area(int p, int l, int t, int r, int b) {
+    std::vector<uint8_t> out;
+    for (int y = t; y <= b; y++)
+      for (int x = l; x <= r; x++) out.push_back(pc::screen().pages[p][y * width() + x]);
+    return out;
+  }
+  static std::vector<uint8_t> squarepixels(int p, int c, int r) {
+    const squaretype& s = squares[c][r];
+    return area(p, s.left, s.top, s.right, s.bottom);
+  }
+
+  std::string transcript() { return testrun::readfile(dir / "t.txt"); }
+  std::vector<std::string> drawn() { return testrun::texts(transcript()); }
+  int speakerons() {
+    std::string t = transcript();
+    int n = 0;
+    for (size_t at = t.find("speaker on"); at != std::string::npos; at = t.find("speaker on", at + 1)) n++;
+    return n;
+  }
+
+  std::filesystem::path dir;
+};
