@@ -81,9 +81,15 @@ class Window : public Backend {
     if (!keywaiting() && player_.step(t)) input = true;
     present(false);
     if (input || keywaiting()) return;
-    // A program polling in a tight loop: rest briefly, woken by any event.
+    // A program polling in a tight loop: rest, woken at once by any event,
+    // and at the latest when the next frame, or a tick for a tick handler,
+    // is due.
     double since = t - lastidle_;
-    if (since >= 0 && since < 1.0) sleep(2);
+    if (since >= 0 && since < 1.0) {
+      double rest = frame_;
+      if (gettickhandler()) rest = std::min(rest, nexttick(t) - t);
+      sleep(std::max(1, static_cast<int>(rest)));
+    }
     lastidle_ = now();
   }
 
