@@ -10,6 +10,7 @@ namespace {
 uint16_t buffer[keybuffersize];
 int head = 0, count = 0;
 int pendingscan = -1;  // getch's second half of an extended key
+uint64_t taken = 0;
 }  // namespace
 
 bool keypush(uint16_t word) {
@@ -27,7 +28,10 @@ void keyclear() {
   pendingscan = -1;
 }
 
+uint64_t keystaken() { return taken; }
+
 static uint16_t keytake() {
+  taken++;
   uint16_t word = buffer[head];
   head = (head + 1) % keybuffersize;
   count--;

@@ -12,4 +12,5 @@ constexpr int keybuffersize = 15;
 bool keypush(uint16_t word);  // false, and the key dropped, when the buffer is full
 bool keywaiting();            // without counting as a check for input
 void keyclear();
+uint64_t keystaken();  // how many keys the program has read, ever
 }  // namespace pc

@@ -4,6 +4,7 @@
 // script always gives the same run.
 #include "platform/headless/headless.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/backend.h"
@@ -27,7 +28,11 @@ class Headless : public Backend {
   }
 
   void checkinput() override {
-    if (keywaiting()) return;
+    if (keywaiting()) {
+      stalled();
+      return;
+    }
+    stallchecks_ = 0;
     if (player_.step(clock_)) return;
     if (endsrun_ && player_.finished(clock_)) {
       transcriptline("end of script");
@@ -39,6 +44,27 @@ class Headless : public Backend {
   ScriptPlayer& player() { return player_; }
 
  private:
+  // A key waits and the program keeps polling for something else (a menu
+  // worked by the mouse, say): no script line can come while the key waits,
+  // so nothing will ever change. A window would wait for the person; a
+  // headless run says so and ends (status 3) instead of hanging.
+  void stalled() {
+    if (!endsrun_) return;
+    if (keystaken() != stalltaken_) {
+      stalltaken_ = keystaken();
+      stallchecks_ = 0;
+      return;
+    }
+    if (++stallchecks_ < stalllimit) return;
+    std::fprintf(stderr,
+                 "tilven: the run is stuck: a key waits that the program does not read, "
+                 "and time stands still; ending it\n");
+    transcriptline("stuck");
+    terminate(3);
+  }
+  static constexpr uint64_t stalllimit = 5000000;
+  uint64_t stallchecks_ = 0, stalltaken_ = 0;
+
   // Steps onto every tick boundary on the way, so a tick handler runs at
   // its proper time and sees the clock there.
   void advance(double to) {
