@@ -1,0 +1,142 @@
+// Reading the pictures grfmake starts from: PNG through libpng, and binary
+// PNM (P5, P6) so that anything netpbm or ImageMagick can convert will do.
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "grfmake.h"
+
+namespace grfmake {
+
+namespace {
+
+float linear(int value) {
+  float v = value / 255.0f;
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+bool loadpng(const std::string& path, rgbimage& out, std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;  // transparency composed onto white below
+  png_color white = {255, 255, 255};
+  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, &white, buffer.data(), 0, nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.pixels.resize(buffer.size());
+  for (size_t i = 0; i < buffer.size(); i++) out.pixels[i] = linear(buffer[i]);
+  return true;
+}
+
+int pnmnumber(FILE* f) {
+  int c = std::fgetc(f);
+  while (c == '#' || std::isspace(c)) {
+    if (c == '#')
+      while (c != '\n' && c != EOF) c = std::fgetc(f);
+    c = std::fgetc(f);
+  }
+  int n = 0;
+  bool any = false;
+  while (c >= '0' && c <= '9') {
+    n = n * 10 + (c - '0');
+    if (n > 100000) return -1;
+    any = true;
+    c = std::fgetc(f);
+  }
+  return any ? n : -1;
+}
+
+bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
+  int kind = std::fgetc(f);
+  kind = std::fgetc(f);
+  int w = pnmnumber(f), h = pnmnumber(f), maxval = pnmnumber(f);
+  if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 255) {
+    error = "unsupported PNM header";
+    return false;
+  }
+  int channels = kind == '6' ? 3 : 1;
+  std::vector<uint8_t> data(static_cast<size_t>(w) * h * channels);
+  if (std::fread(data.data(), 1, data.size(), f) != data.size()) {
+    error = "PNM data ends early";
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; i++)
+    for (int c = 0; c < 3; c++) out.pixels[i * 3 + c] = linear(data[i * channels + (channels == 3 ? c : 0)] * 255 / maxval);
+  return true;
+}
+
+}  // namespace
+
+bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  unsigned char magic[8] = {};
+  size_t n = std::fread(magic, 1, sizeof magic, f.get());
+  if (n == 8 && png_sig_cmp(magic, 0, 8) == 0) {
+    f.reset();
+    if (!loadpng(path, out, error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return true;
+  }
+  if (n >= 2 && magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')) {
+    std::rewind(f.get());
+    if (!loadpnm(f.get(), out, error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return true;
+  }
+  error = path + ": not a PNG or binary PNM picture";
+  return false;
+}
+
+rgbimage resize(const rgbimage& in, int width, int height) {
+  rgbimage out;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(static_cast<size_t>(width) * height * 3, 0.0f);
+  const double sx = static_cast<double>(in.width) / width, sy = static_cast<double>(in.height) / height;
+  for (int y = 0; y < height; y++) {
+    double y0 = y * sy, y1 = (y + 1) * sy;
+    for (int x = 0; x < width; x++) {
+      double x0 = x * sx, x1 = (x + 1) * sx;
+      double acc[3] = {0, 0, 0}, total = 0;
+      for (int iy = static_cast<int>(y0); iy < std::ceil(y1) && iy < in.height; iy++) {
+        double wy = std::min(y1, iy + 1.0) - std::max(y0, static_cast<double>(iy));
+        for (int ix = static_cast<int>(x0); ix < std::ceil(x1) && ix < in.width; ix++) {
+          double w = wy * (std::min(x1, ix + 1.0) - std::max(x0, static_cast<double>(ix)));
+          if (w <= 0) continue;
+          const float* p = &in.pixels[(static_cast<size_t>(iy) * in.width + ix) * 3];
+          for (int c = 0; c < 3; c++) acc[c] += w * p[c];
+          total += w;
+        }
+      }
+      float* q = &out.pixels[(static_cast<size_t>(y) * width + x) * 3];
+      for (int c = 0; c < 3; c++) q[c] = total > 0 ? static_cast<float>(acc[c] / total) : 1.0f;
+    }
+  }
+  return out;
+}
+
+}  // namespace grfmake
