@@ -1,0 +1,80 @@
+// Speed of the graphics operations the game leans on: exchanging squares,
+// filling whole pictures, and turning a page into RGB for the window.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/screen.h"
+
+namespace {
+
+class QuietBackend : public pc::Backend {
+ public:
+  double now() override { return 0; }
+  void wait(double) override {}
+  void checkinput() override {}
+};
+
+void openvga() {
+  pc::setbackend(std::make_unique<QuietBackend>());
+  int d = VGA, m = VGAMED;
+  initgraph(&d, &m, "");
+  graphresult();
+}
+
+void drawsomething() {
+  for (int y = 0; y < 350; y += 7) {
+    setcolor(y & 15);
+    line(0, y, 639, 349 - y);
+  }
+}
+
+// One square of a 3x3 grid on a 640x350 screen, copied out and back.
+void BM_SquareGetPut(benchmark::State& state) {
+  openvga();
+  drawsomething();
+  std::vector<uint8_t> buf(imagesize(0, 0, 213, 111));
+  for (auto _ : state) {
+    getimage(213, 112, 426, 223, buf.data());
+    putimage(0, 0, buf.data(), COPY_PUT);
+    benchmark::ClobberMemory();
+  }
+  closegraph();
+}
+BENCHMARK(BM_SquareGetPut);
+
+void BM_FloodfillPage(benchmark::State& state) {
+  const bool patterned = state.range(0) != 0;
+  const char dots[8] = {'\x00', '\x44', '\x00', '\x11', '\x00', '\x44', '\x00', '\x11'};
+  openvga();
+  for (auto _ : state) {
+    state.PauseTiming();
+    cleardevice();
+    state.ResumeTiming();
+    if (patterned)
+      setfillpattern(dots, 15);
+    else
+      setfillstyle(SOLID_FILL, 15);
+    floodfill(320, 175, 14);
+    benchmark::ClobberMemory();
+  }
+  closegraph();
+}
+BENCHMARK(BM_FloodfillPage)->Arg(0)->Arg(1)->ArgNames({"patterned"});
+
+void BM_VisibleRgb(benchmark::State& state) {
+  openvga();
+  drawsomething();
+  std::vector<uint32_t> rgb;
+  for (auto _ : state) {
+    pc::visiblergb(rgb);
+    benchmark::DoNotOptimize(rgb.data());
+  }
+  closegraph();
+}
+BENCHMARK(BM_VisibleRgb);
+
+}  // namespace
