@@ -1,0 +1,144 @@
+// Where printer bytes go, and that a target which cannot take them never
+// stops the game.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/printer.h"
+
+namespace {
+
+constexpr int statustimeout = 0x01;
+constexpr int statusready = 0x90;
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string tempname(const char* stem) {
+  std::string name = std::string("/tmp/") + stem + "XXXXXX";
+  int fd = mkstemp(name.data());
+  if (fd >= 0) close(fd);
+  std::remove(name.c_str());
+  return name;
+}
+
+void sendtext(const std::string& s, int port) {
+  for (unsigned char c : s) biosprint(0, c, port);
+}
+
+class PrinterPorts : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    pc::setprintertarget(0, "/dev/null");
+    pc::setprintertarget(1, "/dev/null");
+    for (const std::string& f : files) std::remove(f.c_str());
+  }
+  std::string file(const char* stem) {
+    files.push_back(tempname(stem));
+    return files.back();
+  }
+  std::vector<std::string> files;
+};
+
+TEST_F(PrinterPorts, FileTargetIsCreatedAndAppendedTo) {
+  std::string f = file("tilvenport");
+  {
+    std::ofstream out(f);
+    out << "before\n";
+  }
+  pc::setprintertarget(0, f);
+  EXPECT_EQ(biosprint(2, 0, 0), statusready);
+  sendtext("dump\f", 0);
+  EXPECT_EQ(readfile(f), "before\ndump\f");
+
+  std::string g = file("tilvennew");
+  pc::setprintertarget(1, g);
+  EXPECT_EQ(biosprint(0, 'x', 1), statusready);
+  biosprint(0, '\n', 1);
+  EXPECT_EQ(readfile(g), "x\n");
+}
+
+TEST_F(PrinterPorts, BytesBeforeAFeedReachTheFileAtTheLatestAtExit) {
+  std::string f = file("tilvenexit");
+  EXPECT_EXIT(
+      {
+        pc::setprintertarget(0, f);
+        sendtext("no feed yet", 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readfile(f), "no feed yet");
+}
+
+TEST_F(PrinterPorts, UnusableTargetsLoseTheBytesQuietly) {
+  std::string fifo = file("tilvenfifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/nonexistent-dir/lpt"), fifo}) {
+    pc::setprintertarget(0, target);
+    for (int i = 0; i < 100000; ++i) {
+      ASSERT_NE(biosprint(0, i & 0xFF, 0) & statustimeout, 0) << target;
+    }
+    EXPECT_NE(biosprint(2, 0, 0) & statustimeout, 0) << target;
+  }
+}
+
+TEST_F(PrinterPorts, PortsBeyondTheSecondTimeOut) {
+  for (int port : {-1, 2, 3}) {
+    EXPECT_NE(biosprint(0, 'a', port) & statustimeout, 0) << port;
+    EXPECT_NE(biosprint(2, 0, port) & statustimeout, 0) << port;
+  }
+}
+
+TEST_F(PrinterPorts, SlowDeviceGetsEveryByteWithoutHoldingUpTheSender) {
+  // A pipe stands in for a device: it takes only so much before its reader
+  // catches up, as a printer does.
+  std::string fifo = file("tilvenslow");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  pc::setprintertarget(0, fifo);
+  std::string sent;
+  for (int i = 0; i < 300000; ++i) sent.push_back(static_cast<char>('A' + i % 26));
+  for (unsigned char c : sent) ASSERT_EQ(biosprint(0, c, 0), statusready);
+  // Only now does anyone read: the sender did not wait for it.
+  std::string got;
+  char buf[65536];
+  while (got.size() < sent.size()) {
+    pollfd p{reader, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 5000), 0) << "device stalled after " << got.size() << " bytes";
+    ssize_t n = read(reader, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, sent);
+  close(reader);
+}
+
+TEST_F(PrinterPorts, DeviceThatGoesAwayCostsOnlyTheBytes) {
+  std::string fifo = file("tilvengone");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  pc::setprintertarget(0, fifo);
+  biosprint(0, 'a', 0);
+  close(reader);
+  // The writer finds the reader gone (no SIGPIPE ends the program); from
+  // then on the port reports a time-out.
+  int status = statusready;
+  for (int i = 0; i < 2000 && !(status & statustimeout); ++i) {
+    status = biosprint(0, 'b', 0);
+    usleep(1000);
+  }
+  EXPECT_NE(status & statustimeout, 0);
+}
+
+}  // namespace

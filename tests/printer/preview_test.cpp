@@ -1,0 +1,215 @@
+// The print preview: where a known stream puts its dots, and the tool's
+// command line and pictures.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The interpreter is the tool's own source, built into this test as well.
+#include "../../tools/printpreview/escp.cpp"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+constexpr double near = 1e-9;
+
+bytes band(std::initializer_list<uint8_t> columns) {
+  bytes b = {0x1B, '1', 0x1B, '*', 4, static_cast<uint8_t>(columns.size() % 256),
+             static_cast<uint8_t>(columns.size() / 256)};
+  for (uint8_t c : columns) b.push_back(c);
+  b.push_back(0x0A);
+  return b;
+}
+
+bytes join(std::initializer_list<bytes> parts) {
+  bytes all;
+  for (const bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST(PreviewStream, BandsOf80DotsAnInchOverlapByOneDot) {
+  preview::printout out = preview::interpret(join({band({0x80, 0x01}), band({0x80}), {0x0C}}));
+  ASSERT_EQ(out.pages.size(), 1u);
+  const std::vector<preview::dot>& d = out.pages[0];
+  ASSERT_EQ(d.size(), 3u);
+  const double x0 = preview::leftmargin, y0 = preview::topofform;
+  EXPECT_NEAR(d[0].x, x0, near);                 // first column, top pin
+  EXPECT_NEAR(d[0].y, y0, near);
+  EXPECT_NEAR(d[1].x, x0 + 1.0 / 80, near);      // second column, bottom pin
+  EXPECT_NEAR(d[1].y, y0 + 7.0 / 72, near);
+  EXPECT_NEAR(d[2].x, x0, near);                 // next band, top pin: on the row above
+  EXPECT_NEAR(d[2].y, y0 + 7.0 / 72, near);      // had its bottom pin
+}
+
+TEST(PreviewStream, BitsRunFromTheTopPinDown) {
+  preview::printout out = preview::interpret(join({band({0x41}), {0x0C}}));
+  ASSERT_EQ(out.pages[0].size(), 2u);
+  EXPECT_NEAR(out.pages[0][0].y - preview::topofform, 1.0 / 72, near);  // bit 6: second pin
+  EXPECT_NEAR(out.pages[0][1].y - preview::topofform, 7.0 / 72, near);  // bit 0: eighth pin
+}
+
+TEST(PreviewStream, FormFeedsMakeSheets) {
+  struct sheetcase {
+    bytes stream;
+    size_t sheets;
+    std::vector<size_t> dotsper;
+  };
+  const sheetcase cases[] = {
+      {{}, 1, {0}},
+      {{0x0C}, 1, {0}},
+      {join({band({0xFF}), {0x0C}, band({0x80}), {0x0C}}), 2, {8, 1}},
+      {join({band({0xFF}), {0x0C, 0x0C}}), 2, {8, 0}},
+      {join({band({0xFF}), {0x0C}, band({0x80})}), 2, {8, 1}},  // last sheet not ejected
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    preview::printout out = preview::interpret(cases[i].stream);
+    ASSERT_EQ(out.pages.size(), cases[i].sheets) << "case " << i;
+    for (size_t p = 0; p < out.pages.size(); ++p) {
+      EXPECT_EQ(out.pages[p].size(), cases[i].dotsper[p]) << "case " << i << " sheet " << p;
+    }
+  }
+}
+
+TEST(PreviewStream, ContinuousPaperRunsOntoTheNextSheet) {
+  // 12 inches of line feeds at 1/6 inch, then one dot: on the second sheet.
+  bytes b(72, 0x0A);
+  bytes img = {0x1B, 'K', 1, 0, 0x80};
+  b.insert(b.end(), img.begin(), img.end());
+  preview::printout out = preview::interpret(b);
+  ASSERT_EQ(out.pages.size(), 2u);
+  ASSERT_EQ(out.pages[1].size(), 1u);
+  EXPECT_NEAR(out.pages[1][0].y, 12.0 + preview::topofform - preview::pagelength, near);
+  EXPECT_NEAR(out.pages[1][0].x, preview::leftmargin, near);
+}
+
+TEST(PreviewStream, DensitiesAndSpacingsOfOtherCommands) {
+  // ESC * 0 (60 an inch), ESC 3 36 (1/6 inch), a carriage return, ESC L.
+  bytes b = {0x1B, '*', 0, 2, 0, 0x80, 0x80, 0x1B, '3', 36, 0x0A,
+             0x1B, 'L', 1, 0, 0x00, 0x0D, 0x1B, 'L', 1, 0, 0x80};
+  preview::printout out = preview::interpret(b);
+  ASSERT_EQ(out.pages[0].size(), 3u);
+  EXPECT_NEAR(out.pages[0][1].x - out.pages[0][0].x, 1.0 / 60, near);
+  EXPECT_NEAR(out.pages[0][2].y - out.pages[0][0].y, 1.0 / 6, near);
+  EXPECT_NEAR(out.pages[0][2].x, preview::leftmargin, near);
+}
+
+TEST(PreviewStream, TruncatedStreamsEndQuietly) {
+  const bytes cases[] = {{0x1B}, {0x1B, '*'}, {0x1B, '*', 4, 10}, {0x1B, '*', 4, 10, 0, 0xFF},
+                         {0x1B, '3'}};
+  for (const bytes& b : cases) {
+    preview::printout out = preview::interpret(b);
+    EXPECT_EQ(out.pages.size(), 1u);
+  }
+}
+
+// The tool itself.
+const std::string tool = std::string(TILVEN_BINARY_DIR) + "/printpreview";
+
+struct runresult {
+  int status;
+  std::string err;
+};
+
+runresult run(const std::string& args) {
+  std::string errfile = "/tmp/tilvenpreview.err";
+  int rc = std::system((tool + " " + args + " >/dev/null 2>" + errfile).c_str());
+  std::ifstream in(errfile);
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(errfile.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+}
+
+struct image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> gray;
+  int at(double xin, double yin, int ppi) const {
+    int x = static_cast<int>(xin * ppi), y = static_cast<int>(yin * ppi);
+    return gray[static_cast<size_t>(y) * width + x];
+  }
+};
+
+bool readpng(const std::string& path, image* img) {
+  png_image p{};
+  p.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
+  p.format = PNG_FORMAT_GRAY;
+  img->width = p.width;
+  img->height = p.height;
+  img->gray.resize(PNG_IMAGE_SIZE(p));
+  return png_image_finish_read(&p, nullptr, img->gray.data(), 0, nullptr) != 0;
+}
+
+class PreviewTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "printpreview not built: " << tool;
+  }
+  void TearDown() override {
+    for (const std::string& f : files) std::remove(f.c_str());
+  }
+  std::string temp(const std::string& name) {
+    files.push_back("/tmp/tilvenpreview-" + name);
+    return files.back();
+  }
+  std::vector<std::string> files;
+};
+
+TEST_F(PreviewTool, UsageErrorsAreOneLineAndStatusTwo) {
+  for (const char* args : {"", "only-one.prn", "a b c", "--bogus x.png"}) {
+    runresult r = run(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+  EXPECT_EQ(run("--help").status, 0);
+  EXPECT_EQ(run("/nonexistent/in.prn " + temp("x.png")).status, 1);
+}
+
+TEST_F(PreviewTool, DotsLandOnLetterPaperWhereThePinsFired) {
+  // A solid black 80-column block of three bands: one inch wide, 22/72 high.
+  bytes solid(80, 0xFF);
+  bytes stream;
+  for (int i = 0; i < 3; ++i) {
+    bytes b = {0x1B, '1', 0x1B, '*', 4, 80, 0};
+    stream.insert(stream.end(), b.begin(), b.end());
+    stream.insert(stream.end(), solid.begin(), solid.end());
+    stream.push_back(0x0A);
+  }
+  stream.push_back(0x0C);
+  std::string in = temp("block.prn"), out = temp("block.png");
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
+                                            static_cast<std::streamsize>(stream.size()));
+  ASSERT_EQ(run(in + " " + out).status, 0);
+  image img;
+  ASSERT_TRUE(readpng(out, &img));
+  const int ppi = img.width * 2 / 17;  // 8.5 inches across
+  ASSERT_GT(ppi, 100);
+  EXPECT_NEAR(img.height, 11 * ppi, 1);
+  const double x0 = preview::leftmargin, y0 = preview::topofform;
+  EXPECT_LT(img.at(x0 + 0.5, y0 + 0.1, ppi), 100) << "inside the block";
+  EXPECT_LT(img.at(x0 + 0.9, y0 + 21.0 / 72, ppi), 100) << "inside the last band";
+  EXPECT_EQ(img.at(x0 + 1.2, y0 + 0.1, ppi), 255) << "right of the block";
+  EXPECT_EQ(img.at(x0 + 0.5, y0 + 0.4, ppi), 255) << "below the block";
+  EXPECT_EQ(img.at(4, 8, ppi), 255) << "the rest of the sheet";
+}
+
+TEST_F(PreviewTool, SeveralSheetsAreNumbered) {
+  std::string in = temp("two.prn"), out = temp("two.png");
+  temp("two-1.png");
+  temp("two-2.png");
+  bytes stream = join({band({0xFF}), {0x0C}, band({0xFF}), {0x0C}});
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
+                                            static_cast<std::streamsize>(stream.size()));
+  ASSERT_EQ(run(in + " " + out).status, 0);
+  image img;
+  EXPECT_TRUE(readpng("/tmp/tilvenpreview-two-1.png", &img));
+  EXPECT_TRUE(readpng("/tmp/tilvenpreview-two-2.png", &img));
+  EXPECT_FALSE(readpng(out, &img));
+}
+
+}  // namespace
