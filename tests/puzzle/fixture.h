@@ -98,6 +98,10 @@ class BoardTest : public ::testing::Test {
       for (int x = l; x <= r; x++) out.push_back(pc::screen().pages[p][y * width() + x]);
     return out;
   }
+  // Page 0 above the message band.
+  static std::vector<uint8_t> board() {
+    return area(0, 0, 0, screeninfo.maxx, screeninfo.maxy - screeninfo.charheight - 5);
+  }
   static std::vector<uint8_t> squarepixels(int p, int c, int r) {
     const squaretype& s = squares[c][r];
     return area(p, s.left, s.top, s.right, s.bottom);
