@@ -171,6 +171,9 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   }
   // A program that ran detectgraph itself hands on its failure code.
   if (*graphdriver < 0) return fail(grNotDetected);
+  // A driver the library knows but has not linked in would be read from a
+  // file, and there are none.
+  if (*graphdriver < CGA || *graphdriver > PC3270) return fail(grInvalidDriver);
   if (!pc::gfx::resident(*graphdriver)) return fail(grFileNotFound);
   const pc::gfx::ModeInfo* m = pc::gfx::findmode(*graphdriver, *graphmode);
   if (!m) return fail(grInvalidMode);

@@ -110,7 +110,8 @@ TEST(Modes, StartUpFailuresGiveTheLibraryCodes) {
       {"none", DETECT, 0, grNotDetected},     {"ibm8514", DETECT, 0, grFileNotFound},
       {"vga", IBM8514, 0, grFileNotFound},    {"vga", ATT400, 0, grFileNotFound},
       {"vga", PC3270, 0, grFileNotFound},     {"vga", VGA, 7, grInvalidMode},
-      {"vga", CGA, 5, grInvalidMode},
+      {"vga", CGA, 5, grInvalidMode},         {"vga", 11, 0, grInvalidDriver},
+      {"none", grNotDetected, 0, grNotDetected},  // detectgraph's failure handed on
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.adapter << " driver " << c.driver);
