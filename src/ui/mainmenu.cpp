@@ -18,6 +18,13 @@
 #include "platform/screen.h"
 #include "ui/popup.h"
 
+int8_t mainselection = 0;
+int8_t levelselection = 1;  // NOVICE, the level every run starts on
+int8_t soundselection = 0;
+int8_t inputselection = 0;
+int8_t printselection = 0;
+int8_t helpquitselection = 0;
+
 namespace {
 
 enum mainrows { START, IMAGES, PCX, LEVEL, HELP, SOUND, MOUSE, PRINT, QUIT };
@@ -41,14 +48,6 @@ template <size_t n>
 constexpr int16_t rows(const char* const (&)[n]) {
   return static_cast<int16_t>(n);
 }
-
-// The rows each menu opens on, kept for the whole run.
-int8_t mainselection = 0;
-int8_t levelselection = 1;  // NOVICE, the level every run starts on
-int8_t soundselection = 0;
-int8_t inputselection = 0;
-int8_t printselection = 0;
-int8_t helpquitselection = 0;  // shared: help opens on its first row, quit on EXIT
 
 uint8_t openmenu(const char* const* items, int8_t* selection, int16_t count) {
   return popupmenu(items, selection, count, static_cast<int16_t>(screeninfo.maxcolour), 0,

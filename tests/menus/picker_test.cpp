@@ -1,0 +1,225 @@
+// The picture picker against folders of picture files: pages, names, the
+// open test, and what each way out leaves in the game record.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "menufixture.h"
+#include "pictures/picker.h"
+
+using namespace menutest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PickerTest : public MenuTest {
+ protected:
+  fs::path folder, home;
+
+  void SetUp() override {
+    home = fs::current_path();
+    folder = fs::path(::testing::TempDir()) /
+             ("menus_picker_" + testname());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    startpc("", false);
+    gamestate.picturesource = 1;
+    gamestate.mouseinuse = 0;
+    gamestate.puzzleover = 0;
+    gamestate.picturename = "TILVEN.GRF";
+    pickerselection = 1;
+  }
+  void TearDown() override {
+    fs::current_path(home);
+    fs::remove_all(folder);
+    MenuTest::TearDown();
+  }
+  static void makefile(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("picture", f);
+    std::fclose(f);
+  }
+  // n GRF files P01.GRF, P02.GRF, ...
+  static void makepictures(int n) {
+    char name[16];
+    for (int i = 1; i <= n; ++i) {
+      std::snprintf(name, sizeof name, "P%02d.GRF", i);
+      makefile(name);
+    }
+  }
+  // The pages shown, each as its rows (the heading first).
+  std::vector<std::vector<std::string>> pages() const {
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& t : texts()) {
+      if (t == "* IMAGES ") out.emplace_back();
+      if (!out.empty()) out.back().push_back(t);
+    }
+    return out;
+  }
+  static std::vector<std::string> names(int from, int to, bool more) {
+    std::vector<std::string> rows{"* IMAGES "};
+    char name[16];
+    for (int i = from; i <= to; ++i) {
+      std::snprintf(name, sizeof name, "P%02d", i);
+      rows.push_back(name);
+    }
+    if (more) rows.push_back("* MORE *");
+    return rows;
+  }
+};
+
+TEST_F(PickerTest, NoFileShowsTheMessageAndKeepsTheName) {
+  makefile("TILVEN.PCX");  // the other source's files do not count
+  key('q');
+  EXPECT_EQ(pickpicture(), 0);
+  EXPECT_EQ(texts(), std::vector<std::string>{"NO GRF FILE FOUND:PRESS ANY KEY"});
+  EXPECT_EQ(gamestate.picturename, "TILVEN.GRF");
+  EXPECT_EQ(gamestate.puzzleover, 0);
+  EXPECT_FALSE(pc::keywaiting());
+
+  pc::opentranscript(transcriptpath);
+  gamestate.picturesource = 0;
+  fs::remove("TILVEN.PCX");
+  makefile("TILVEN.GRF");
+  key('q');
+  EXPECT_EQ(pickpicture(), 0);
+  EXPECT_EQ(texts(), std::vector<std::string>{"NO PCX FILE FOUND:PRESS ANY KEY"});
+}
+
+TEST_F(PickerTest, FourteenFilesMakeOnePageWithoutMore) {
+  makepictures(14);
+  pickerselection = 14;
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{names(1, 14, false)}));
+  EXPECT_EQ(gamestate.picturename, "P14.GRF");
+  EXPECT_EQ(gamestate.puzzleover, 1);
+}
+
+TEST_F(PickerTest, FifteenFilesShowMoreWhichComesBackToTheFirstPage) {
+  makepictures(15);
+  pickerselection = 16;  // "* MORE *"
+  keys({enter, up, enter});
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{names(1, 15, true), names(1, 15, true)}));
+  EXPECT_EQ(gamestate.picturename, "P15.GRF");
+}
+
+TEST_F(PickerTest, SixteenFilesMakeTwoPagesBothWithMore) {
+  makepictures(16);
+  pickerselection = 16;
+  // Page 2 has three rows: the remembered 16 opens on the heading there, so
+  // Up reaches "* MORE *" by wrapping; back on page 1 the bar is on row 2.
+  keys({enter, up, enter, enter});
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{names(1, 15, true), names(16, 16, true),
+                                                            names(1, 15, true)}));
+  EXPECT_EQ(gamestate.picturename, "P02.GRF");
+}
+
+TEST_F(PickerTest, TheSixteenthFileIsChosenFromTheSecondPage) {
+  makepictures(16);
+  pickerselection = 16;
+  keys({enter, down, enter});  // heading, then down to P16
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturename, "P16.GRF");
+  EXPECT_EQ(pickerselection, 1);
+}
+
+TEST_F(PickerTest, NamesInAnyCaseInNameOrderAndLongNamesCutButKeptWhole) {
+  makefile("zebra.Grf");
+  makefile("photo.grf");
+  makefile("a_very_long_picture_name.GRF");
+  makefile("Beach.GRF");
+  makefile(".hidden.grf");
+  makefile("notes.grf.txt");
+  makefile("GRF");
+  key(esc);
+  pickpicture();
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{
+                         {"* IMAGES ", "a_very_l", "Beach", "photo", "zebra"}}));
+
+  for (auto [row, name] : {std::pair{1, "a_very_long_picture_name.GRF"}, {3, "photo.grf"},
+                           {4, "zebra.Grf"}}) {
+    pickerselection = static_cast<int8_t>(row);
+    key(enter);
+    EXPECT_EQ(pickpicture(), 1) << name;
+    EXPECT_EQ(gamestate.picturename, name);
+  }
+}
+
+TEST_F(PickerTest, AFolderNamedLikeAPictureIsListedAndFailsTheOpenTest) {
+  fs::create_directory("PICS.GRF");
+  makefile("ROSE.GRF");
+  key(enter);
+  EXPECT_EQ(pickpicture(), 0);
+  EXPECT_EQ(gamestate.picturename, "PICS.GRF");
+  EXPECT_EQ(gamestate.puzzleover, 1);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "PICS", "ROSE"}}));
+}
+
+struct LeaveCase {
+  const char* name;
+  uint16_t key;
+  bool currentexists;
+  uint8_t result;
+};
+
+class PickerLeave : public PickerTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// Leaving without a file keeps the name; the open test alone decides.
+TEST_P(PickerLeave, KeepsNameAndPuzzle) {
+  const LeaveCase& c = GetParam();
+  makefile("ROSE.GRF");
+  if (c.currentexists) makefile("TILVEN.GRF");
+  pickerselection = 0;  // on the heading
+  key(c.key);
+  EXPECT_EQ(pickpicture(), c.result);
+  EXPECT_EQ(gamestate.picturename, "TILVEN.GRF");
+  EXPECT_EQ(gamestate.puzzleover, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, PickerLeave,
+    ::testing::Values(LeaveCase{"EscWithTheFileThere", esc, true, 1},
+                      LeaveCase{"EscWithTheFileGone", esc, false, 0},
+                      LeaveCase{"HeadingWithTheFileThere", enter, true, 1},
+                      LeaveCase{"HeadingWithTheFileGone", space, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickerTest, ChoosingTheCurrentFileStillEndsThePuzzle) {
+  makefile("TILVEN.GRF");
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.puzzleover, 1);
+}
+
+TEST_F(PickerTest, PcxSourceListsPcxFilesAndTheMenuRemembersTheRow) {
+  makefile("ONE.PCX");
+  makefile("two.pcx");
+  makefile("THREE.GRF");
+  gamestate.picturesource = 0;
+  pickerselection = 2;
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturename, "two.pcx");
+  key(enter);  // opens on row 2 again
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturename, "two.pcx");
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "ONE", "two"},
+                                                            {"* IMAGES ", "ONE", "two"}}));
+}
+
+TEST_F(PickerTest, MouseWaitForTheMessageWhenTheMouseIsInUse) {
+  startpc("", true);
+  ASSERT_EQ(gamestate.mouseinuse, 1);
+  mouse(100, 100, 1);
+  EXPECT_EQ(pickpicture(), 0);
+  EXPECT_EQ(texts().back(), "NO GRF FILE FOUND:PRESS ANY BUTTON");
+}
+
+}  // namespace
