@@ -20,9 +20,9 @@ constexpr int phases = 128;  // table points per sample
 constexpr double cutoff = 0.9;  // of half the sample rate: leaves room for the window's slope
 constexpr double pi = 3.14159265358979323846;
 
-// Band-limited step minus the ideal step, from -halfwidth to +halfwidth
-// samples around the edge.
-const std::vector<float>& residualtable() {
+// The band-limited step from -halfwidth to +halfwidth samples around the
+// edge, rising smoothly from 0 to 1.
+const std::vector<float>& steptable() {
   static const std::vector<float> table = [] {
     const int w = SpeakerSynth::halfwidth;
     const int n = 2 * w * phases + 1;
@@ -40,30 +40,31 @@ const std::vector<float>& residualtable() {
     std::vector<double> stepshape(n, 0.0);
     for (int i = 1; i < n; i++) stepshape[i] = stepshape[i - 1] + (impulse[i - 1] + impulse[i]) / 2;
     double total = stepshape[n - 1];
-    std::vector<float> out(n + 1, 0.0f);
-    for (int i = 0; i < n; i++) {
-      double ideal = i >= w * phases ? 1.0 : 0.0;
-      out[i] = static_cast<float>(stepshape[i] / total - ideal);
-    }
+    std::vector<float> out(n + 1, 1.0f);
+    for (int i = 0; i < n; i++) out[i] = static_cast<float>(stepshape[i] / total);
     return out;
   }();
   return table;
 }
 
-float residual(double x) {
-  const std::vector<float>& table = residualtable();
+// The band-limited step minus the ideal one at x samples from the edge.
+// The smooth step is interpolated and the jump taken off afterwards, so
+// that no interpolation straddles the jump.
+double residual(double x) {
+  const std::vector<float>& table = steptable();
+  double ideal = x >= 0 ? 1.0 : 0.0;
   double pos = (x + SpeakerSynth::halfwidth) * phases;
-  if (pos <= 0) return 0.0f;
+  if (pos <= 0) return 0.0;
   auto i = static_cast<size_t>(pos);
-  if (i + 1 >= table.size()) return 0.0f;
+  if (i + 1 >= table.size()) return 0.0;
   double frac = pos - static_cast<double>(i);
-  return static_cast<float>(table[i] + (table[i + 1] - table[i]) * frac);
+  return table[i] + (table[i + 1] - table[i]) * frac - ideal;
 }
 
 }  // namespace
 
 SpeakerSynth::SpeakerSynth(double samplerate) : rate_(samplerate) {
-  residualtable();  // built now rather than in an audio callback
+  steptable();  // built now rather than in an audio callback
   // Corner near 5 Hz: far below the speaker's lowest note, so tones keep
   // their shape, while an offset left by a tone cut mid-cycle fades quietly.
   dcpole_ = 1.0 - 2 * pi * 5.0 / samplerate;
