@@ -2,6 +2,8 @@
 // colours as they show, also after graphics has been closed.
 #include <png.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 
 #include "gfxtest.h"
@@ -107,6 +109,66 @@ TEST(Screenshot, AnUnwritablePathFails) {
   gfxtest::open(VGA, VGAMED);
   EXPECT_FALSE(pc::writescreenshot("/nonexistent-dir/x.png"));
   closegraph();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the game headless in the temporary directory; its standard output
+// goes to out.
+int runtilven(const std::string& args, std::string& out) {
+  std::string cmd = "cd '" + ::testing::TempDir() + "' && '" TILVEN_EXE "' --headless " + args;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[256];
+  out.clear();
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct LetterCase {
+  const char* letter;
+  int width, height;
+  size_t colours;
+};
+
+TEST(Program, EachForcedModeScreenshotsAtItsFullResolution) {
+  const LetterCase cases[] = {
+      {"C", 320, 200, 4},  {"G", 640, 200, 2}, {"M", 640, 200, 2},  {"Q", 640, 480, 2},
+      {"E", 640, 350, 16}, {"L", 640, 200, 16}, {"N", 640, 350, 2}, {"H", 720, 348, 2},
+      {"V", 640, 350, 16}, {"D", 640, 350, 16},
+  };
+  const std::string shot = ::testing::TempDir() + "gfx_program.png";
+  for (const LetterCase& c : cases) {
+    SCOPED_TRACE(c.letter);
+    std::remove(shot.c_str());
+    std::string out;
+    ASSERT_EQ(runtilven(std::string(c.letter) + " --screenshot '" + shot + "'", out), 0) << out;
+    Png png;
+    ASSERT_TRUE(readpng(shot, png));
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+    EXPECT_EQ(png.palette.size(), c.colours);
+    // The title is on the screen: something besides colour 0.
+    size_t lit = 0;
+    for (uint8_t v : png.pixels) lit += v != 0;
+    EXPECT_GT(lit, 1000u);
+  }
+  std::remove(shot.c_str());
+}
+
+TEST(Program, AdaptersWithoutGraphicsEndWithTheLibraryCode) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"none", "GRAPHICS ERROR : -2\n"},
+      {"ibm8514", "GRAPHICS ERROR : -3\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(runtilven(std::string("--adapter ") + c.first, out), 1);
+    EXPECT_EQ(out, c.second);
+  }
 }
 
 }  // namespace
