@@ -1,0 +1,204 @@
+// Plans whole puzzles for scripted runs of the real game: the scrambled
+// board that a seed gives (worked out in this process with the same seed and
+// picture), and the script lines that solve it by keyboard or by mouse.
+#pragma once
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../spine/runner.h"
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "pictures/loadpicture.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/options.h"
+
+namespace plan {
+
+struct board {
+  int cols = 0;
+  int16_t width = 0, height = 0;
+  uint16_t xscale = 1;
+  std::vector<int16_t> home, piece;  // reading order
+};
+
+// The board after the scramble of the first puzzle of a run with this seed.
+inline board scrambled(const std::filesystem::path& dir, unsigned seed, const char* letter,
+                       uint8_t level) {
+  pc::usetestbackend();
+  pc::Options o = pc::options();
+  o.seed = seed;
+  pc::setoptions(o);
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  char prog[] = "tilven";
+  std::string arg = letter;
+  char* argv[] = {prog, arg.data(), nullptr};
+  videosetup(2, argv);
+  gamestate.mouseinuse = 0;
+  gamestate.picturesource = 1;
+  gamestate.level = level;
+  gamestate.picturename = "TILVEN.GRF";
+  setgrid(level);
+  allocimages();
+  loadpicture("TILVEN.GRF");
+  pc::testscript("key space\n");
+  startpuzzle();
+  board b;
+  b.cols = gridcols;
+  b.width = squarewidth;
+  b.height = squareheight;
+  b.xscale = screeninfo.xscale;
+  for (int r = 0; r < gridrows; r++) {
+    for (int c = 0; c < gridcols; c++) {
+      b.home.push_back(squares[c][r].home);
+      b.piece.push_back(squares[c][r].piece);
+    }
+  }
+  releaseimages();
+  closegraph();
+  std::filesystem::current_path(cwd);
+  o.seed.reset();
+  pc::setoptions(o);
+  return b;
+}
+
+// Script lines that select squares, the way a player would.
+class player {
+ public:
+  player(board b, bool mouse) : b_(std::move(b)), mouse_(mouse) {}
+
+  // Selects position a, then b: one exchange. Returns the charge it makes.
+  int exchange(int a, int bpos) {
+    select(a);
+    select(bpos);
+    int charge = 0;
+    if (a != bpos && b_.piece[a] != b_.home[bpos]) charge = 10;
+    if (b_.piece[a] != b_.piece[bpos]) std::swap(b_.piece[a], b_.piece[bpos]);
+    exchanges_ += a != bpos;
+    return charge;
+  }
+
+  // Every position, in reading order, gets a piece of its home number from
+  // a later position: each exchange brings a piece home, so none is charged.
+  void solve() {
+    int n = static_cast<int>(b_.piece.size());
+    for (int t = 0; t < n; t++) {
+      if (b_.piece[t] == b_.home[t]) continue;
+      for (int s = t + 1; s < n; s++) {
+        if (b_.piece[s] == b_.home[t]) {
+          exchange(s, t);
+          break;
+        }
+      }
+    }
+  }
+
+  // A pair whose exchange costs 10: different pieces, the second not home after.
+  bool wrongpair(int* a, int* bpos) const {
+    int n = static_cast<int>(b_.piece.size());
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++)
+        if (i != j && b_.piece[i] != b_.piece[j] && b_.piece[i] != b_.home[j]) {
+          *a = i;
+          *bpos = j;
+          return true;
+        }
+    return false;
+  }
+
+  // A view of the solved picture, ended by the next key or button.
+  void view() {
+    if (mouse_)
+      lines_ += "wait 20\nmouse 64 10 10\nwait 20\nmouse 4 10 10\n";
+    else
+      lines_ += "key v\nkey a\nwait 10\n";
+  }
+
+  bool solved() const { return b_.piece == b_.home; }
+  const std::string& lines() const { return lines_; }
+  int exchanges() const { return exchanges_; }
+  const board& now() const { return b_; }
+  void raw(const std::string& text) { lines_ += text; }
+
+ private:
+  int x(int c) const { return (c * b_.width + b_.width / 2) * b_.xscale; }
+  int y(int r) const { return r * b_.height + b_.height / 2; }
+
+  void select(int pos) {
+    int c = pos % b_.cols, r = pos / b_.cols;
+    if (mouse_) {
+      lines_ += "wait 20\nmouse 4 " + std::to_string(x(c)) + " " + std::to_string(y(r)) + "\n";
+    } else {
+      while (col_ != c || row_ != r) {
+        int dc = (c > col_) - (c < col_), dr = (r > row_) - (r < row_);
+        static const char* keys[3][3] = {{"home", "up", "pgup"},
+                                         {"left", "", "right"},
+                                         {"end", "down", "pgdn"}};
+        lines_ += std::string("key ") + keys[dr + 1][dc + 1] + "\n";
+        col_ += dc;
+        row_ += dr;
+      }
+      lines_ += "key space\n";
+    }
+    col_ = c;
+    row_ = r;
+  }
+
+  board b_;
+  bool mouse_;
+  int col_ = 0, row_ = 0;
+  int exchanges_ = 0;
+  std::string lines_;
+};
+
+// The script from the title to the first start prompt, at a level.
+inline std::string opening(bool mouse, uint8_t level) {
+  std::string s;
+  if (!mouse) {
+    s = "key space\nwait 100\nkey enter\nwait 100\n";  // title, picker: the one file
+    if (level != 1) {
+      s += "key down\nkey down\nkey down\nkey enter\n";  // LEVEL, on NOVICE
+      for (int i = 1; i < level; i++) s += "key down\n";
+      if (level == 0) s += "key up\n";
+      s += "key enter\n";
+    }
+    s += "key enter\nwait 100\n";  // START
+    s += "key space\nwait 10\n";   // the start prompt
+  } else {
+    // Menu rows on a 640 x 350 screen: the picker's file at y 171, the main
+    // menu's rows from 126 and the level menu's from 146, 10 apart.
+    s = "mouse 4 319 200\nwait 20\nmouse 4 319 171\n";  // title at its first check
+    if (level != 1) {
+      s += "wait 20\nmouse 4 319 156\n";
+      s += "wait 20\nmouse 4 319 " + std::to_string(146 + 10 * level) + "\n";
+    }
+    s += "wait 20\nmouse 4 319 126\n";
+    s += "wait 20\nmouse 4 100 100\n";
+  }
+  return s;
+}
+
+// The pixels of a PNG as RGB, empty when it cannot be read.
+inline std::vector<uint8_t> pngrgb(const std::filesystem::path& path, int* w = nullptr,
+                                   int* h = nullptr) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> out(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) return {};
+  if (w) *w = static_cast<int>(image.width);
+  if (h) *h = static_cast<int>(image.height);
+  return out;
+}
+
+}  // namespace plan
