@@ -87,8 +87,8 @@ int nearest(uint32_t c, const std::vector<uint32_t>& colours) {
 }
 
 // Chooses k of the candidate colours so that the pixels lie as near to the
-// chosen ones as possible: greedy picks, then swaps while any swap helps
-// (k-medoids over a fixed set of candidates).
+// chosen ones as possible: greedy picks, then k-medoids rounds over the
+// fixed set of candidates.
 std::vector<int> choosecolours(const std::vector<Colourcount>& counts,
                                const std::vector<uint32_t>& candidates, size_t k) {
   size_t nc = candidates.size(), nb = counts.size();
@@ -118,46 +118,43 @@ std::vector<int> choosecolours(const std::vector<Colourcount>& counts,
     for (size_t b = 0; b < nb; ++b) best[b] = std::min(best[b], d[b * nc + pick]);
   }
 
-  std::vector<int64_t> first(nb), second(nb);
-  std::vector<size_t> firstslot(nb);
+  // Each chosen colour then moves to the candidate that best serves the
+  // pixels nearest to it, for as long as that lowers the total.
+  std::vector<size_t> owner(nb);
+  int64_t current = INT64_MAX;
   for (int pass = 0; pass < 32; ++pass) {
-    int64_t current = 0;
+    int64_t total = 0;
     for (size_t b = 0; b < nb; ++b) {
-      first[b] = second[b] = INT64_MAX;
+      int64_t bestd = INT64_MAX;
       for (size_t s = 0; s < chosen.size(); ++s) {
         int64_t v = d[b * nc + chosen[s]];
-        if (v < first[b]) {
-          second[b] = first[b];
-          first[b] = v;
-          firstslot[b] = s;
-        } else if (v < second[b]) {
-          second[b] = v;
+        if (v < bestd) {
+          bestd = v;
+          owner[b] = s;
         }
       }
-      current += first[b];
+      total += bestd;
     }
-    int64_t bestcost = current;
-    size_t bestslot = 0;
-    int bestcandidate = -1;
+    if (total >= current) break;
+    current = total;
+    std::vector<int64_t> cost(chosen.size() * nc, 0);
+    for (size_t b = 0; b < nb; ++b) {
+      int64_t* row = &cost[owner[b] * nc];
+      for (size_t c = 0; c < nc; ++c) row[c] += d[b * nc + c];
+    }
+    bool moved = false;
     for (size_t s = 0; s < chosen.size(); ++s) {
-      for (size_t c = 0; c < nc; ++c) {
-        if (taken[c]) continue;
-        int64_t cost = 0;
-        for (size_t b = 0; b < nb && cost < bestcost; ++b) {
-          int64_t rest = firstslot[b] == s ? second[b] : first[b];
-          cost += std::min(rest, d[b * nc + c]);
-        }
-        if (cost < bestcost) {
-          bestcost = cost;
-          bestslot = s;
-          bestcandidate = static_cast<int>(c);
-        }
+      int pick = chosen[s];
+      for (size_t c = 0; c < nc; ++c)
+        if (!taken[c] && cost[s * nc + c] < cost[s * nc + pick]) pick = static_cast<int>(c);
+      if (pick != chosen[s]) {
+        taken[chosen[s]] = false;
+        taken[pick] = true;
+        chosen[s] = pick;
+        moved = true;
       }
     }
-    if (bestcandidate < 0) break;
-    taken[chosen[bestslot]] = false;
-    taken[bestcandidate] = true;
-    chosen[bestslot] = bestcandidate;
+    if (!moved) break;
   }
   return chosen;
 }
