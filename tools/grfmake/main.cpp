@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) fail(a + " needs a value\n" + usage);
+      if (i + 1 >= argc) fail(a + " needs a value (grfmake --help shows the usage)");
       return argv[++i];
     };
     if (a == "--colours") opt.colours = number(value(), "--colours", 1, 14);
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     else if (a == "--help") {
       std::fputs(usage, stdout);
       return 0;
-    } else if (a.size() > 1 && a[0] == '-') fail("unknown option " + a + "\n" + usage);
+    } else if (a.size() > 1 && a[0] == '-') fail("unknown option " + a + " (grfmake --help shows the usage)");
     else rest.push_back(a);
   }
   if (!previewprefix.empty()) {
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   const bool outlinemode = !outlinepath.empty() || !seedspath.empty();
   if (outlinemode && (outlinepath.empty() || seedspath.empty() || rest.size() != 1))
     fail("the outline mode needs --outline, --seeds and one output file");
-  if (!outlinemode && rest.size() != 2) fail(std::string("expected a picture and an output file\n") + usage);
+  if (!outlinemode && rest.size() != 2) fail("expected a picture and an output file (grfmake --help shows the usage)");
   const std::string out = rest.back();
   if (name.empty()) name = basename(out);
   if (name.empty()) fail("the output needs a file name");

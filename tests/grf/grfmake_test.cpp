@@ -1,0 +1,238 @@
+// grfmake round trips: what it writes, drawn again by the game's renderer,
+// is the outline and the colours it was made from, on every screen; and the
+// shipped pictures all pass the renderer's tests.
+#include <algorithm>
+#include <cstdio>
+
+#include "grftest.h"
+#include "platform/png.h"
+
+namespace {
+
+const std::string grfmake = TILVEN_BINARY_DIR "/grfmake";
+
+std::string testrun_readfile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct runresult {
+  int status;
+  std::string output;
+};
+
+runresult run(const std::string& args) {
+  runresult r{-1, ""};
+  std::FILE* p = popen(("'" + grfmake + "' " + args + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  return r;
+}
+
+const uint8_t patterns[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x44, 0x00, 0x11, 0x00, 0x44, 0x00, 0x11},
+    {0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC}, {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+};
+
+struct rect {
+  int left, top, right, bottom;  // inclusive
+};
+
+class GrfmakeTest : public grftest::GrfTest {
+ protected:
+  // True when every pixel of r (screen coordinates) shows one fill pattern
+  // in colour c over colour 0, for some pattern other than plain paper.
+  // With allpaper, a region left all paper counts too (a fill may be white).
+  bool patternfilled(const rect& r, unsigned paper, int& found, bool allpaper = false) {
+    for (int p = 0; p < 6; p++)
+      for (unsigned c = 1; c <= screeninfo.maxcolour; c++) {
+        if (p == 5 && c == paper && !allpaper) continue;  // all paper: not filled at all
+        bool all = true;
+        for (int y = r.top; y <= r.bottom && all; y++)
+          for (int x = r.left; x <= r.right && all; x++)
+            all = getpixel(x, y) == ((patterns[p][y & 7] & (0x80 >> (x & 7))) ? c : 0u);
+        if (all) {
+          found = p;
+          return true;
+        }
+      }
+    return false;
+  }
+};
+
+// An outline with a region whose neck closes when the screen halves its
+// rows: one seed at full size must become two on the 200-line screens.
+TEST_F(GrfmakeTest, OutlineRoundTripFillsEveryPartOnEveryScreen) {
+  std::vector<uint8_t> px(640 * 350, 1);
+  auto box = [&](int l, int t, int r, int b) {
+    for (int x = l; x <= r; x++) px[t * 640 + x] = px[b * 640 + x] = 0;
+    for (int y = t; y <= b; y++) px[y * 640 + l] = px[y * 640 + r] = 0;
+  };
+  // Two squares joined by a corridor two rows high (rows 101 and 102).
+  box(100, 60, 180, 140);
+  box(260, 60, 340, 140);
+  for (int x = 180; x <= 260; x++) px[100 * 640 + x] = px[103 * 640 + x] = 0;
+  for (int y = 101; y <= 102; y++) px[y * 640 + 180] = px[y * 640 + 260] = 1;
+  box(400, 200, 600, 300);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "o.png").string(), 640, 350, px.data(), {0x000000, 0xFFFFFF}));
+  grftest::GrfTest::save("s.txt", "# the dumbbell, then the lone box\n140 100 4 7 1\n500 250 2 12 4\n");
+  runresult r = run("--outline '" + (dir / "o.png").string() + "' --seeds '" + (dir / "s.txt").string() +
+                    "' '" + (dir / "ROUND.GRF").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  open('V');
+  draw("ROUND.GRF");
+  for (int y = 1; y < 337; y++)
+    for (int x = 1; x < 639; x++) {
+      bool wantink = px[y * 640 + x] == 0 || y == 336;  // grfmake closes the bottom row
+      ASSERT_EQ(ink(x, y), wantink) << x << "," << y;
+    }
+  EXPECT_EQ(getpixel(140, 100), 4u);
+  EXPECT_EQ(getpixel(300, 100), 4u);  // through the corridor
+  EXPECT_EQ(getpixel(220, 101), 4u);
+  EXPECT_EQ(getpixel(500, 250), 2u);
+  EXPECT_EQ(getpixel(50, 50), 15u);  // no seed: paper
+  closegraph();
+
+  struct screencase {
+    char letter;
+    int xd, yd;
+  };
+  for (const screencase& s : {screencase{'C', 2, 2}, screencase{'G', 1, 2}}) {
+    open(s.letter);
+    draw("ROUND.GRF");
+    int found = -1;
+    const rect right = {262 / s.xd + 1, 62 / s.yd + 1, 338 / s.xd - 1, 138 / s.yd - 1};
+    const rect left = {102 / s.xd + 1, 62 / s.yd + 1, 178 / s.xd - 1, 138 / s.yd - 1};
+    EXPECT_TRUE(patternfilled(left, screeninfo.maxcolour, found)) << s.letter;
+    EXPECT_TRUE(patternfilled(right, screeninfo.maxcolour, found)) << s.letter << ": the far part of the neck";
+    closegraph();
+  }
+}
+
+// The seed points of a GRF file: its records follow the stream, which is the
+// data length plus the check bytes that stand within it.
+std::vector<std::pair<int, int>> seedsof(const std::string& bytes) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const int length = static_cast<int16_t>(b(0) | b(1) << 8);
+  int checks = 0;
+  for (int p : {static_cast<int>(b(54)), static_cast<int>(grfrules::checkposition2),
+                static_cast<int>(grfrules::checkposition3), static_cast<int>(grfrules::checkposition4)})
+    if (p < length && p < grfrules::checkpositionlimit) checks++;
+  std::vector<std::pair<int, int>> seeds;
+  for (size_t at = 64 + static_cast<size_t>(length + checks); at + 7 <= bytes.size(); at += 7)
+    seeds.push_back({static_cast<int16_t>(b(at) | b(at + 1) << 8), static_cast<int16_t>(b(at + 2) | b(at + 3) << 8)});
+  return seeds;
+}
+
+// Flat colour patches become regions with their EGA colours at full size
+// and a complete fill of one pattern each on the other screens.
+TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
+  const uint32_t colours[6] = {0x0000AA, 0x00AA00, 0xAA0000, 0xFFFF55, 0x55FFFF, 0xAA5500};
+  const int egavalues[6] = {1, 2, 4, 62, 59, 20};
+  std::vector<uint8_t> px(640 * 464);
+  for (int y = 0; y < 464; y++)
+    for (int x = 0; x < 640; x++) px[y * 640 + x] = static_cast<uint8_t>((y / 232) * 3 + x * 3 / 640);
+  std::vector<uint32_t> pal(colours, colours + 6);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 640, 464, px.data(), pal));
+  runresult r = run("'" + (dir / "p.png").string() + "' '" + (dir / "PATCH.GRF").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  // Patch centres in GRF coordinates (the picture is 337 rows high).
+  auto centre = [](int i, int& x, int& y) {
+    x = (i % 3) * 213 + 106;
+    y = (i / 3) * 168 + 84;
+  };
+  const auto seeds = seedsof(testrun_readfile(dir / "PATCH.GRF"));
+  open('V');
+  draw("PATCH.GRF");
+  for (int i = 0; i < 6; i++) {
+    int x, y;
+    centre(i, x, y);
+    EXPECT_EQ(pc::screen().palette[getpixel(x, y)], egavalues[i]) << "patch " << i;
+  }
+  EXPECT_TRUE(ink(213, 84));  // a border between patches
+  closegraph();
+
+  for (char letter : {'C', 'G', 'F', 'L'}) {
+    open(letter);
+    draw("PATCH.GRF");
+    for (int i = 0; i < 6; i++) {
+      int x, y;
+      centre(i, x, y);
+      x /= static_cast<int>(screeninfo.xscale);
+      y /= static_cast<int>(screeninfo.yscale);
+      const int half = 30 / static_cast<int>(screeninfo.yscale);
+      rect inside = {x - half, y - half, x + half, y + half};
+      int found = -1;
+      if (screeninfo.colourclass == 0) {
+        EXPECT_NE(getpixel(x, y), screeninfo.maxcolour) << letter << " patch " << i;
+      } else {
+        EXPECT_TRUE(patternfilled(inside, screeninfo.maxcolour, found, true)) << letter << " patch " << i;
+        if (found == 5) {
+          // All paper: right only if a seed was there to fill it so.
+          bool seeded = false;
+          for (const auto& sd : seeds) {
+            int sx = sd.first / static_cast<int>(screeninfo.xscale), sy = sd.second / static_cast<int>(screeninfo.yscale);
+            seeded = seeded || (sx > x - 40 / static_cast<int>(screeninfo.xscale) && sx < x + 40 && sy > y - half && sy < y + half);
+          }
+          EXPECT_TRUE(seeded) << letter << " patch " << i;
+        }
+      }
+    }
+    closegraph();
+  }
+}
+
+TEST_F(GrfmakeTest, NamesTheFileForItsTargetName) {
+  std::vector<uint8_t> px(64 * 48, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 64, 48, px.data(), {0x0000AA}));
+  ASSERT_EQ(run("--name OTHER.GRF '" + (dir / "p.png").string() + "' '" + (dir / "X.GRF").string() + "'").status, 0);
+  std::filesystem::rename(dir / "X.GRF", dir / "OTHER.GRF");
+  EXPECT_EQ(drawinchild('V', "OTHER.GRF").status, 0);
+  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "Y.GRF").string() + "'").status, 0);
+  std::filesystem::copy_file(dir / "Y.GRF", dir / "Z.GRF");
+  EXPECT_EQ(drawinchild('V', "Y.GRF").status, 0);
+  EXPECT_EQ(drawinchild('V', "Z.GRF").status, 1);
+}
+
+TEST_F(GrfmakeTest, UsageErrorsGiveOneLineAndStatus2) {
+  const char* const cases[] = {
+      "",
+      "only-one-argument",
+      "--colours 99 a.png B.GRF",
+      "--bogus a.png B.GRF",
+      "missing.png OUT.GRF",
+      "--outline missing.png --seeds missing.txt OUT.GRF",
+  };
+  for (const char* args : cases) {
+    runresult r = run(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_FALSE(r.output.empty()) << args;
+    EXPECT_EQ(r.output.substr(0, 9), "grfmake: ") << args;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+  }
+}
+
+TEST_F(GrfmakeTest, ShippedPicturesPassAndDrawOnEveryScreen) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TILVEN_IMAGES_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".GRF") continue;
+    pictures++;
+    std::filesystem::copy_file(entry.path(), dir / name);
+    for (char letter : {'V', 'C', 'G', 'L', 'H'}) {
+      ending e = drawinchild(letter, name);
+      EXPECT_EQ(e.status, 0) << name << " on " << letter;
+      EXPECT_EQ(e.output, "") << name << " on " << letter;
+    }
+  }
+  EXPECT_GT(pictures, 0);
+}
+
+}  // namespace
