@@ -1,5 +1,7 @@
 // floodfill: the 4-connected region around the seed, bounded by the border
 // colour as it stood before the fill, painted solid or in a pattern.
+#include <deque>
+#include <random>
 #include <vector>
 
 #include "gfxtest.h"
@@ -147,6 +149,54 @@ TEST(FillModes, TwoColourPatternFillOnHercules) {
   floodfill(360, 170, 1);
   EXPECT_EQ(pixels(1, 1, 8, 2), (Rows{"10101010", "01010101"}));
   EXPECT_EQ(pixels(711, 346, 718, 346)[0], "01010101");
+  closegraph();
+}
+
+// The plainest fill there is, to compare with: breadth first over the four
+// neighbours, on a copy of the page.
+std::vector<uint8_t> referencefill(std::vector<uint8_t> page, int w, int h, int x, int y,
+                                   uint8_t border, const uint8_t rows[8], uint8_t colour) {
+  std::vector<bool> in(page.size());
+  if (page[y * w + x] == border) return page;
+  std::deque<std::pair<int, int>> todo{{x, y}};
+  in[y * w + x] = true;
+  while (!todo.empty()) {
+    auto [px, py] = todo.front();
+    todo.pop_front();
+    const int next[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+    for (const auto& q : next) {
+      if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+      size_t i = static_cast<size_t>(q[1]) * w + q[0];
+      if (in[i] || page[i] == border) continue;
+      in[i] = true;
+      todo.push_back({q[0], q[1]});
+    }
+  }
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px)
+      if (in[py * w + px]) page[py * w + px] = (rows[py & 7] & (0x80 >> (px & 7))) ? colour : 0;
+  return page;
+}
+
+TEST(FillModes, RandomScreensFillLikeThePlainestFill) {
+  gfxtest::usebackend();
+  gfxtest::open(EGA, EGALO);
+  std::mt19937 random(1234);
+  const uint8_t rows[8] = {0x00, 0x44, 0x00, 0x11, 0x00, 0x44, 0x00, 0x11};
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // Border density from sparse (one big region) to dense (many small ones).
+    const unsigned density = 10 + round * 4;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 640; ++x)
+        putpixel(x, y, random() % 100 < density ? 0 : 1 + random() % 15);
+    const int sx = random() % 640, sy = random() % 200;
+    const auto expected = referencefill(pc::screen().pages[0], 640, 200, sx, sy, 0, rows,
+                                        round & 1 ? 3 : 0);
+    setfillpattern(reinterpret_cast<const char*>(rows), round & 1 ? 3 : 0);
+    floodfill(sx, sy, 0);
+    ASSERT_TRUE(pc::screen().pages[0] == expected) << "seed " << sx << "," << sy;
+  }
   closegraph();
 }
 
