@@ -219,7 +219,7 @@ class Window : public Backend {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          input |= mouse();
+          input |= mouse(e);
           break;
         case SDL_WINDOWEVENT:
           shown_.outw = -1;  // exposed or resized: draw again
@@ -254,24 +254,40 @@ class Window : public Backend {
   }
 
   // The host pointer, over the picture, in screen pixels and then in mouse
-  // units; one driver call when position or buttons changed.
-  bool mouse() {
+  // units; one driver call per event that changed position or buttons. The
+  // event's own position and button count, not the state now: a quick
+  // click's press and release may arrive together.
+  bool mouse(const SDL_Event& e) {
+    int wx = 0, wy = 0;
+    unsigned buttons = hostbuttons_;
+    if (e.type == SDL_MOUSEMOTION) {
+      wx = e.motion.x;
+      wy = e.motion.y;
+    } else {
+      wx = e.button.x;
+      wy = e.button.y;
+      unsigned bit = e.button.button == SDL_BUTTON_LEFT    ? 1u
+                     : e.button.button == SDL_BUTTON_RIGHT ? 2u
+                     : e.button.button == SDL_BUTTON_MIDDLE ? 4u
+                                                            : 0u;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        buttons |= bit;
+      else
+        buttons &= ~bit;
+    }
+    hostbuttons_ = buttons;
     const Screen& s = screen();
     if (s.width <= 0 || s.height <= 0) return false;
-    int wx = 0, wy = 0;
-    Uint32 state = SDL_GetMouseState(&wx, &wy);
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+    // Window points into drawing pixels (they differ on high-density screens).
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    double lx = ww > 0 ? static_cast<double>(wx) * ow / ww : wx;
+    double ly = wh > 0 ? static_cast<double>(wy) * oh / wh : wy;
     SDL_Rect dst = picture();
     if (dst.w <= 0 || dst.h <= 0) return false;
-    int px = static_cast<int>((lx - dst.x) * s.width / dst.w);
-    int py = static_cast<int>((ly - dst.y) * s.height / dst.h);
-    px = std::clamp(px, 0, s.width - 1);
-    py = std::clamp(py, 0, s.height - 1);
-    unsigned buttons = 0;
-    if (state & SDL_BUTTON_LMASK) buttons |= 1;
-    if (state & SDL_BUTTON_RMASK) buttons |= 2;
-    if (state & SDL_BUTTON_MMASK) buttons |= 4;
+    int px = std::clamp(static_cast<int>((lx - dst.x) * s.width / dst.w), 0, s.width - 1);
+    int py = std::clamp(static_cast<int>((ly - dst.y) * s.height / dst.h), 0, s.height - 1);
     int mx = px * mousedrv_xunits();
     if (mx == lastmx_ && py == lastmy_ && buttons == lastbuttons_) return false;
     lastmx_ = mx;
@@ -364,7 +380,7 @@ class Window : public Backend {
   Shown shown_;
   bool audio_ = false, audiotried_ = false;
   int lastmx_ = -1, lastmy_ = -1;
-  unsigned lastbuttons_ = ~0u;
+  unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
 };
 
 }  // namespace

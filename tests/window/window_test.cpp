@@ -1,0 +1,163 @@
+// The real program in a real window, on a virtual X display (Xvfb): it opens,
+// shows the screen, takes keys and mouse clicks from X, and closes with
+// status 0. Skipped where Xvfb is not installed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool installed(const char* program) {
+  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    dir_ = fs::temp_directory_path() /
+           ("tilven-window-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Runs body (sh) on a fresh X display in the test's folder; $TILVEN is the
+  // program. The body writes the program's status to the file "status".
+  int onx(const std::string& body) {
+    std::ofstream(dir_ / "run.sh") << "TILVEN='" TILVEN_EXE "'\n" << body;
+    std::string cmd = "cd '" + dir_.string() +
+                      "' && timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh run.sh "
+                      ">log.txt 2>&1";
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+
+  int status() {
+    std::string s = slurp(dir_ / "status");
+    return s.empty() ? -1 : std::atoi(s.c_str());
+  }
+
+  std::vector<std::string> transcript() {
+    std::vector<std::string> out;
+    std::istringstream in(slurp(dir_ / "t.txt"));
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line.substr(line.find(' ') + 1));
+    return out;
+  }
+
+  bool said(const std::string& text) {
+    for (const std::string& l : transcript())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string log() { return slurp(dir_ / "log.txt"); }
+
+  fs::path dir_;
+};
+
+// Waits (up to 20 s) for the window to be mapped and puts its id in $W.
+const char findwindow[] =
+    "W=''\n"
+    "for i in $(seq 1 200); do\n"
+    "  W=$(xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1)\n"
+    "  [ -n \"$W\" ] && break\n"
+    "  sleep 0.1\n"
+    "done\n";
+
+TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
+  std::ofstream(dir_ / "s.txt") << "wait 500\nkey space\nwait 1500\nshot menu.png\nkey enter\n"
+                                   "wait 700\nkey up\nwait 400\nkey enter\nwait 400\nkey enter\n";
+  bool canlook = installed("xdotool") && installed("import");
+  onx(std::string("\"$TILVEN\" --no-mouse --scale 1 --script s.txt --transcript t.txt "
+                  "--screenshot end.png &\n"
+                  "P=$!\n") +
+      (canlook ? std::string(findwindow) +
+                     "sleep 1.2\n"
+                     "import -window root root.png\n"
+               : std::string()) +
+      "wait $P; echo $? > status\n");
+  EXPECT_EQ(status(), 0) << log();
+  auto lines = transcript();
+  ASSERT_FALSE(lines.empty()) << log();
+  EXPECT_EQ(lines.back(), "exit 0");
+  EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
+  EXPECT_TRUE(fs::exists(dir_ / "menu.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "end.png"));
+  if (!canlook) GTEST_SKIP() << "xdotool or ImageMagick missing: the presented picture is not checked";
+  // What X shows: the title screen drawn in several colours, not a blank.
+  ASSERT_TRUE(fs::exists(dir_ / "root.png")) << log();
+  std::string cmd = "cd '" + dir_.string() + "' && convert root.png -format %k info: > colours";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_GE(std::atoi(slurp(dir_ / "colours").c_str()), 3) << "the window showed nothing";
+}
+
+TEST_F(Window, TakesKeysTypedOnTheDisplay) {
+  if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  onx(std::string("\"$TILVEN\" --no-mouse --transcript t.txt &\nP=$!\n") + findwindow +
+      "xdotool windowfocus --sync \"$W\" 2>/dev/null || true\n"
+      "sleep 0.5; xdotool key space\n"
+      "sleep 1.5; xdotool key Return\n"
+      "sleep 1.0; xdotool key Up\n"
+      "sleep 0.6; xdotool key Return\n"
+      "sleep 0.6; xdotool key Return\n"
+      "wait $P; echo $? > status\n");
+  EXPECT_EQ(status(), 0) << log();
+  EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
+  ASSERT_FALSE(transcript().empty());
+  EXPECT_EQ(transcript().back(), "exit 0");
+}
+
+TEST_F(Window, TakesTheMouseOfTheDisplay) {
+  if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  // 640x480 window, 640x350 screen: screen row y shows at window row
+  // y * 480 / 350. QUIT is the menu's last row (text at y 202), the quit
+  // dialog's EXIT its second (text at y 167).
+  onx(std::string("\"$TILVEN\" --scale 1 --transcript t.txt &\nP=$!\n") + findwindow +
+      "sleep 0.5; xdotool key --window \"$W\" space; xdotool windowfocus \"$W\" 2>/dev/null\n"
+      "sleep 1.5; xdotool mousemove --window \"$W\" 320 200 click 1\n"
+      "sleep 1.0; xdotool mousemove --window \"$W\" 300 282; sleep 0.3; xdotool click 1\n"
+      "sleep 1.0; xdotool mousemove --window \"$W\" 300 234; sleep 0.3; xdotool click 1\n"
+      "sleep 2; kill $P 2>/dev/null\n"
+      "wait $P; echo $? > status\n");
+  EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
+  EXPECT_EQ(status(), 0) << log();
+  ASSERT_FALSE(transcript().empty());
+  EXPECT_EQ(transcript().back(), "exit 0");
+}
+
+TEST_F(Window, ClosingTheWindowEndsWithStatusZero) {
+  if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  // The window manager's close arrives as a quit request; so does SIGTERM,
+  // which is what a session ending sends.
+  onx(std::string("\"$TILVEN\" --transcript t.txt --screenshot end.png &\nP=$!\n") + findwindow +
+      "sleep 1\nkill -TERM $P\n"
+      "wait $P; echo $? > status\n");
+  EXPECT_EQ(status(), 0) << log();
+  ASSERT_FALSE(transcript().empty()) << log();
+  EXPECT_EQ(transcript().back(), "exit 0");
+  EXPECT_TRUE(fs::exists(dir_ / "end.png"));
+}
+
+}  // namespace
