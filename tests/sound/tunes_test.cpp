@@ -51,7 +51,9 @@ TEST(Tunes, TitleStringsKeepToTheLanguageTheTuneUses) {
     EXPECT_LE(s.size(), 72u) << i;
     // L and N only as articulations (ML, MN), never as commands.
     for (size_t j = 0; j < s.size(); j++) {
-      if (s[j] == 'L' || s[j] == 'N') EXPECT_TRUE(j > 0 && s[j - 1] == 'M') << i << " " << s;
+      if (s[j] == 'L' || s[j] == 'N') {
+        EXPECT_TRUE(j > 0 && s[j - 1] == 'M') << i << " " << s;
+      }
     }
     for (auto m = std::sregex_iterator(s.begin(), s.end(), number); m != std::sregex_iterator(); ++m) {
       std::string before = (*m)[1], digits = (*m)[2];
