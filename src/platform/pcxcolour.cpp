@@ -220,7 +220,10 @@ void chooseegapalette(const Image& image, uint8_t values[16]) {
     chosen.clear();
     for (int c : choosecolours(counts, egacandidates(), 16)) chosen.push_back(static_cast<uint8_t>(c));
   }
-  if (!chosen.empty()) darkestfirst(chosen, values);
+  // With a slot to spare, black joins: colour 0 is what the game clears the
+  // screen to and writes its texts in.
+  if (chosen.size() < 16 && std::find(chosen.begin(), chosen.end(), 0) == chosen.end()) chosen.push_back(0);
+  darkestfirst(chosen, values);
 }
 
 std::vector<uint32_t> cgacolours(int palette, int background) {
