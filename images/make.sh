@@ -26,4 +26,11 @@ while read -r name source options; do
   echo "$name.GRF"
 done <<'LIST'
 TILVEN  tilven.svg
+LAKE    lake.svg
+BALLOON balloon.svg
+CAT     cat.svg
+FISH    fish.svg
+TOWN    town.svg
+FRUIT   fruit.svg
+TRAIN   train.svg
 LIST

@@ -281,34 +281,52 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
       }
     }
 
-  // Two colours: black, the sparse dots, the three half-tone textures and
-  // white, in order of lightness. Only near-black and near-white regions get
-  // the plain ones; the half tones go round their textures in order of
-  // lightness, so that regions of like lightness still look different.
+  // How much border each pair of regions shares, across the ink between them.
+  std::vector<std::vector<double>> touch(labels, std::vector<double>(labels, 0));
+  for (int y = 0; y + 2 < H; y++)
+    for (int x = 0; x + 2 < W; x++) {
+      int a = regionlabel[y * W + x];
+      if (a < 0) continue;
+      for (int q : {y * W + x + 2, (y + 2) * W + x}) {
+        int b = regionlabel[q];
+        if (b >= 0 && b != a) touch[a][b] += 1, touch[b][a] += 1;
+      }
+    }
+
+  // Two colours: black, the sparse dots, a half tone and white, by lightness.
   std::vector<int> pattern(labels, 0);
-  std::vector<int> order(labels);
-  for (int l = 0; l < labels; l++) order[l] = l;
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return lightness(egacolour(ega[a])) < lightness(egacolour(ega[b]));
-  });
-  const int textures[3] = {3, 4, 2};
-  int half = 0;
-  for (int l : order) {
+  for (int l = 0; l < labels; l++) {
     float want = lightness(egacolour(ega[l]));
-    if (want < 12.0f) pattern[l] = 0;
-    else if (want < 36.0f) pattern[l] = 1;
-    else if (want < 88.0f) pattern[l] = textures[half++ % 3];
-    else pattern[l] = 5;
+    pattern[l] = want < 12.0f ? 0 : want < 36.0f ? 1 : want < 88.0f ? 2 : 5;
   }
 
-  // CGA half tones of one colour get different textures likewise.
-  std::array<int, 3> cgahalf{};
-  for (int l : order) {
-    if (shade[l] > 0 && (shade[l] - 1) % 5 + 1 == 2) {
-      int c = (shade[l] - 1) / 5;
-      shade[l] = c * 5 + textures[cgahalf[c]++ % 3];
+  // Half tones look alike whatever their lightness, so neighbouring regions
+  // in one half tone get different textures; the largest regions choose
+  // first, and the finest texture is the first choice.
+  std::vector<int> order(labels);
+  for (int l = 0; l < labels; l++) order[l] = l;
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return area[a] > area[b]; });
+  const int textures[3] = {4, 2, 3};
+  auto vary = [&](std::vector<int>& fill, auto ishalf, auto texture) {
+    std::vector<int> chosen(labels, -1);
+    for (int l : order) {
+      if (!ishalf(fill[l])) continue;
+      int best = 0;
+      double bestclash = std::numeric_limits<double>::max();
+      for (int t = 0; t < 3; t++) {
+        double clash = 0;
+        for (int m = 0; m < labels; m++)
+          if (chosen[m] == t && ishalf(fill[m]) && texture(fill[m], 0) == texture(fill[l], 0)) clash += touch[l][m];
+        if (clash < bestclash) bestclash = clash, best = t;
+      }
+      chosen[l] = best;
+      fill[l] = texture(fill[l], textures[best]);
     }
-  }
+  };
+  // Patterns: every half tone is alike. Shades: alike within one colour.
+  vary(pattern, [](int p) { return p >= 2 && p <= 4; }, [](int, int t) { return t; });
+  vary(shade, [](int s) { return s > 0 && (s - 1) % 5 + 1 >= 2 && (s - 1) % 5 + 1 <= 4; },
+       [](int s, int t) { return ((s - 1) / 5) * 5 + t; });
 
   fills.clear();
   for (const seedpoint& s : chooseseeds(lines, regionlabel)) {
