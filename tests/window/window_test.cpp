@@ -31,7 +31,7 @@ bool installed(const char* program) {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     dir_ = fs::temp_directory_path() /
            ("tilven-window-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,11 +44,19 @@ class Window : public ::testing::Test {
 
   // Runs body (sh) on a fresh X display in the test's folder; $TILVEN is the
   // program. The body writes the program's status to the file "status".
+  // Xvfb picks a free display itself (-displayfd), so tests that run side by
+  // side never race for one.
   int onx(const std::string& body) {
-    std::ofstream(dir_ / "run.sh") << "TILVEN='" TILVEN_EXE "'\n" << body;
-    std::string cmd = "cd '" + dir_.string() +
-                      "' && timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh run.sh "
-                      ">log.txt 2>&1";
+    std::ofstream(dir_ / "run.sh")
+        << "TILVEN='" TILVEN_EXE "'\n"
+           // The X and GL libraries keep memory to the end; not our leaks.
+           "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+           "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.log &\n"
+           "X=$!\n"
+           "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
+           "export DISPLAY=:$(cat display)\n"
+        << body << "kill $X\n";
+    std::string cmd = "cd '" + dir_.string() + "' && timeout 90 sh run.sh >log.txt 2>&1";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
@@ -147,10 +155,10 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
   EXPECT_EQ(transcript().back(), "exit 0");
 }
 
-TEST_F(Window, ClosingTheWindowEndsWithStatusZero) {
+TEST_F(Window, AQuitRequestEndsWithStatusZero) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  // The window manager's close arrives as a quit request; so does SIGTERM,
-  // which is what a session ending sends.
+  // Closing the window arrives as a quit request; so does SIGTERM, which is
+  // what an ending session sends, and which a bare X server can deliver.
   onx(std::string("\"$TILVEN\" --transcript t.txt --screenshot end.png &\nP=$!\n") + findwindow +
       "sleep 1\nkill -TERM $P\n"
       "wait $P; echo $? > status\n");
