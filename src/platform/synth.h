@@ -31,7 +31,7 @@ class SpeakerSynth {
   double samplerate() const { return rate_; }
 
   // Peak level of a sounding tone, as a fraction of full scale.
-  static constexpr double level = 0.42;
+  static constexpr double level = 0.35;
 
  private:
   struct Pending {

@@ -63,8 +63,11 @@ TEST(Synth, ToneHasThePitchesFrequencyAndComfortableLevel) {
     EXPECT_NEAR(got, want, want * 0.001) << "divisor " << divisor;
     float peak = 0;
     for (size_t i = 4410; i < x.size(); i++) peak = std::max(peak, std::fabs(x[i]));
-    EXPECT_GT(db(peak), -7.5) << "divisor " << divisor;
-    EXPECT_LT(db(peak), -4.5) << "divisor " << divisor;
+    // A steady tone peaks a little below -6 dBFS, leaving room for the
+    // swing that short notes (each starting on a high half) get from the
+    // DC blocker.
+    EXPECT_GT(db(peak), -9.0) << "divisor " << divisor;
+    EXPECT_LT(db(peak), -6.0) << "divisor " << divisor;
   }
 }
 
