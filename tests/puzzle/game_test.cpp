@@ -108,3 +108,127 @@ INSTANTIATE_TEST_SUITE_P(
                       puzzlecase{1, true, 4, false}, puzzlecase{4, true, 6, true}));
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameRun, ViewsAreFreeAtKidsAndChargedAfterTheThirdAtNovice) {
+  struct {
+    uint8_t level;
+    std::vector<std::string> views;  // the views text after each view
+    int score;
+  } cases[] = {
+      {0, {"***", "***", "***", "***", "***"}, 1000},
+      {1, {" **", "  *", "  3", "  4", "  5"}, 980},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(int(k.level));
+    plan::board b = plan::scrambled(dir, 21, "V", k.level);
+    // Four views, then a fifth while a first square is selected: the status
+    // line it draws counts that selection as an exchange already.
+    plan::player q(b, false);
+    q.raw(plan::opening(false, k.level));
+    for (int i = 0; i < 4; i++) q.view();
+    int a = 0, c = 0;
+    ASSERT_TRUE(q.wrongpair(&a, &c));
+    q.exchange(a, c, q.viewlines());
+    q.solve();
+    auto r = run(q.lines() + "wait 50\n", 21, {"--no-mouse"});
+    EXPECT_EQ(r.status, 0);
+    auto lines = statuslines();
+    ASSERT_GE(lines.size(), 6u);
+    int charge4 = k.level == 0 ? 0 : 10;
+    for (int i = 0; i < 4; i++)
+      EXPECT_EQ(lines[1 + i], status(i < 3 ? 1000 : 1000 - charge4, k.level, 0, k.views[i].c_str()));
+    int afterfive = 1000 - (k.level == 0 ? 0 : 20);
+    EXPECT_EQ(lines[5], status(afterfive, k.level, 1, k.views[4].c_str()));
+    EXPECT_EQ(lines[6], status(afterfive - 10, k.level, 1, k.views[4].c_str()));
+    EXPECT_NE(transcript.find(banner(k.level, k.score - 10)), std::string::npos);
+    EXPECT_TRUE(shown("Unscrambling ..."));
+  }
+}
+
+TEST_F(GameRun, ViewLeavesTheBoardExactlyAsBefore) {
+  std::vector<uint8_t> during[2];
+  const char* letters[] = {"V", "P"};  // page 1 shown; page 0 unscrambled and back
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(letters[i]);
+    plan::board b = plan::scrambled(dir, 33, letters[i], 2);
+    plan::player p(b, false);
+    p.raw(plan::opening(false, 2));
+    int a = 0, c = 0;
+    ASSERT_TRUE(p.wrongpair(&a, &c));
+    // The first square carries its cross through the view.
+    p.exchange(a, c, "shot before.png\nkey v\nshot during.png\nkey a\nwait 10\nshot after.png\n");
+    auto r = run(p.lines(), 33, {"--no-mouse", letters[i]});
+    EXPECT_EQ(r.status, 0);
+    // The board only: the status line counts the selection after the view.
+    auto before = plan::boardof(plan::pngrgb(dir / "before.png"), b);
+    auto after = plan::boardof(plan::pngrgb(dir / "after.png"), b);
+    during[i] = plan::boardof(plan::pngrgb(dir / "during.png"), b);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == after);
+    EXPECT_FALSE(before == during[i]);
+  }
+  EXPECT_TRUE(during[0] == during[1]);
+}
+
+TEST_F(GameRun, EscOpensTheMenuAndVTheView) {
+  plan::board b = plan::scrambled(dir, 41, "V", 1);
+  plan::player p(b, false);
+  p.raw(plan::opening(false, 1));
+  p.raw("key esc\nwait 20\nkey esc\nwait 20\n");  // the main menu, closed again
+  p.raw("key V\nkey a\nwait 10\n");
+  p.solve();
+  auto r = run(p.lines() + "wait 50\n", 41, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+  auto first = std::find(texts.begin(), texts.end(), status(1000, 1, 0, "***"));
+  ASSERT_NE(first, texts.end());
+  ASSERT_NE(first + 1, texts.end());
+  EXPECT_EQ(first[1], "  START   ");
+  EXPECT_NE(std::find(first, texts.end(), "Unscrambling ..."), texts.end());
+  EXPECT_NE(transcript.find(banner(1, 1000)), std::string::npos);
+}
+
+TEST_F(GameRun, CancelAtTheStartPromptGoesBackToThePicker) {
+  struct {
+    bool mouse;
+    const char* cancel;
+  } cases[] = {{false, "key esc\n"}, {true, "wait 20\nmouse 16 100 100\n"}, {true, "wait 20\nmouse 8 100 100\n"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.cancel);
+    std::string s = plan::opening(k.mouse, 1);
+    s = s.substr(0, s.rfind(k.mouse ? "wait 20\nmouse 4 100 100\n" : "key space\nwait 10\n"));
+    auto r = run(s + k.cancel + "wait 2000\n", 2, k.mouse ? std::vector<std::string>{} : std::vector<std::string>{"--no-mouse"});
+    EXPECT_EQ(r.status, 0);
+    const char* prompt = k.mouse ? "LEFT BUTTON TO START, RIGHT TO CANCEL" : "PRESS ANY KEY TO START, ESC TO CANCEL";
+    auto at = std::find(texts.begin(), texts.end(), prompt);
+    ASSERT_NE(at, texts.end());
+    ASSERT_GE(texts.end() - at, 4);
+    EXPECT_EQ(at[1], status(1000, 1, 0, "***"));
+    EXPECT_EQ(at[2], " PC    TILVEN   2.1");
+    EXPECT_EQ(at[3], "* IMAGES ");
+    EXPECT_FALSE(shown("Checking for similar squares"));
+  }
+}
+
+TEST_F(GameRun, LookAlikeSquaresAtMasterStandInForEachOther) {
+  plan::board b = plan::scrambled(dir, 9, "V", 4);
+  plan::player p(b, false);
+  int a = 0, c = 0;
+  ASSERT_TRUE(p.alikepair(&a, &c)) << "the picture should have plain squares at MASTER";
+  p.raw(plan::opening(false, 4));
+  // The exchange between them moves nothing: the board on either side matches.
+  p.raw("shot before.png\n");
+  int charge = p.exchange(a, c);
+  p.raw("wait 10\nshot after.png\n");
+  p.solve();
+  auto r = run(p.lines() + "wait 50\n", 9, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+  auto before = plan::boardof(plan::pngrgb(dir / "before.png"), b);
+  auto after = plan::boardof(plan::pngrgb(dir / "after.png"), b);
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(before == after);
+  EXPECT_NE(transcript.find(banner(4, 1000 - charge)), std::string::npos);
+}
+
+}  // namespace

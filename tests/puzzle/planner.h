@@ -77,8 +77,10 @@ class player {
   player(board b, bool mouse) : b_(std::move(b)), mouse_(mouse) {}
 
   // Selects position a, then b: one exchange. Returns the charge it makes.
-  int exchange(int a, int bpos) {
+  // between: script lines to play while a is selected.
+  int exchange(int a, int bpos, const std::string& between = "") {
     select(a);
+    lines_ += between;
     select(bpos);
     int charge = 0;
     if (a != bpos && b_.piece[a] != b_.home[bpos]) charge = 10;
@@ -116,11 +118,22 @@ class player {
   }
 
   // A view of the solved picture, ended by the next key or button.
-  void view() {
-    if (mouse_)
-      lines_ += "wait 20\nmouse 64 10 10\nwait 20\nmouse 4 10 10\n";
-    else
-      lines_ += "key v\nkey a\nwait 10\n";
+  std::string viewlines() const {
+    return mouse_ ? "wait 20\nmouse 64 10 10\nwait 20\nmouse 4 10 10\n" : "key v\nkey a\nwait 10\n";
+  }
+  void view() { lines_ += viewlines(); }
+
+  // Two positions showing pieces of one number (look-alikes), if any.
+  bool alikepair(int* a, int* bpos) const {
+    int n = static_cast<int>(b_.piece.size());
+    for (int i = 0; i < n; i++)
+      for (int j = i + 1; j < n; j++)
+        if (b_.piece[i] == b_.piece[j]) {
+          *a = i;
+          *bpos = j;
+          return true;
+        }
+    return false;
   }
 
   bool solved() const { return b_.piece == b_.home; }
@@ -198,6 +211,17 @@ inline std::vector<uint8_t> pngrgb(const std::filesystem::path& path, int* w = n
   if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) return {};
   if (w) *w = static_cast<int>(image.width);
   if (h) *h = static_cast<int>(image.height);
+  return out;
+}
+
+// The board's own pixels out of a 640-wide RGB screenshot: the columns
+// right of the board and the rows below it are never moved.
+inline std::vector<uint8_t> boardof(const std::vector<uint8_t>& rgb, const board& b) {
+  std::vector<uint8_t> out;
+  size_t w = static_cast<size_t>(b.cols * b.width) * 3;
+  for (int y = 0; y < b.cols * b.height && static_cast<size_t>(y + 1) * 640 * 3 <= rgb.size(); y++)
+    out.insert(out.end(), rgb.begin() + static_cast<long>(y * 640 * 3),
+               rgb.begin() + static_cast<long>(y * 640 * 3 + w));
   return out;
 }
 
