@@ -169,3 +169,28 @@ TEST_F(Window, AQuitRequestEndsWithStatusZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// No display at all: the window cannot open, which the game learns as the
+// graphics error "not detected", after one line on standard error that says
+// why and what to do instead.
+TEST(NoDisplay, IsGraphicsErrorMinusTwoWithAHint) {
+  fs::path dir = fs::temp_directory_path() / ("tilven-nodisplay-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string cmd = "cd '" + dir.string() +
+                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 '" TILVEN_EXE
+                    "' --transcript t.txt >out.txt 2>err.txt";
+  int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  EXPECT_EQ(slurp(dir / "out.txt"), "GRAPHICS ERROR : -2\n");
+  std::string err = slurp(dir / "err.txt");
+  EXPECT_NE(err.find("tilven: no display"), std::string::npos) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  std::string t = slurp(dir / "t.txt");
+  EXPECT_NE(t.find(" exit 1\n"), std::string::npos) << t;
+  fs::remove_all(dir);
+}
+
+}  // namespace
