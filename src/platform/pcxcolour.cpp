@@ -286,6 +286,12 @@ void mapcolours(const Image& image, const std::vector<uint32_t>& colours, std::v
     return;
   }
 
+  // Where every colour at hand is a grey (the two-colour modes) only
+  // brightness can be matched, so the picture is dithered by its brightness.
+  bool greys = true;
+  for (uint32_t c : colours)
+    if (red(c) != green(c) || green(c) != blue(c)) greys = false;
+
   // Floyd-Steinberg, serpentine, errors kept per channel for this row and the next.
   std::vector<int> errs[2] = {std::vector<int>(3 * (w + 2), 0), std::vector<int>(3 * (w + 2), 0)};
   for (int y = 0; y < h; ++y) {
@@ -297,6 +303,7 @@ void mapcolours(const Image& image, const std::vector<uint32_t>& colours, std::v
     for (int i = 0; i < w; ++i) {
       int x = forward ? i : w - 1 - i;
       uint32_t c = image.pixel(x, y);
+      if (greys) c = static_cast<uint32_t>((luminance(c) + 500) / 1000) * 0x010101;
       int want[3] = {red(c), green(c), blue(c)};
       int at = 3 * (x + 1);
       for (int k = 0; k < 3; ++k) want[k] = std::clamp(want[k] + cur[at + k] / 16, 0, 255);
