@@ -32,14 +32,16 @@ constexpr uint16_t esc = 0x011B, enter = 0x1C0D, space = 0x3920, up = 0x4800, do
 struct Step {
   std::function<void()> action;
   bool iskey;
+  bool ismouse;  // waits for the pointer to show: the game waits for the mouse
+  std::function<bool()> when = nullptr;  // and for this, when given
 };
 
 class StepBackend : public pc::Backend {
  public:
   std::deque<Step> steps;
-  int idlechecks = 0;  // checks with nothing left to do, before giving up
-  // Steps wait until the mouse pointer shows: the game then waits for the
-  // mouse, rather than, say, dropping keys between two waits.
+  int idlechecks = 0;  // checks since the last step, to give up on a hang
+  // Every step waits until the mouse pointer shows: the game then waits for
+  // the mouse, rather than, say, dropping keys between two waits.
   bool pointergate = false;
 
   double now() override { return clock; }
@@ -48,19 +50,23 @@ class StepBackend : public pc::Backend {
     if (!steps.empty() && ready(steps.front())) {
       auto step = std::move(steps.front());
       steps.pop_front();
+      idlechecks = 0;
       step.action();
       return;
     }
     advance(1);
     // A menu that never returns would hang the test run: end it loudly.
-    if (steps.empty() && ++idlechecks > 200000) throw std::runtime_error("waited for input that never came");
+    if (++idlechecks > 5000000) throw std::runtime_error("waited for input that never came");
   }
 
  private:
   double clock = 0;
   bool ready(const Step& s) const {
-    if (s.iskey && pc::keywaiting()) return false;
-    return !pointergate || pc::mousedrv_visible();
+    // Like a script line, a step waits until the game has taken the keys
+    // before it; only the mouse can act while a key waits unread.
+    if (!s.ismouse && pc::keywaiting()) return false;
+    if (s.when && !s.when()) return false;
+    return !(pointergate || s.ismouse) || pc::mousedrv_visible();
   }
   void advance(double ms) {
     pc::clockmoved(clock, clock + ms);
@@ -104,7 +110,14 @@ class MenuTest : public ::testing::Test {
   }
 
   void key(uint16_t word) {
-    be->steps.push_back({[word] { pc::keypush(word); }, true});
+    be->steps.push_back({[word] { pc::keypush(word); }, true, false});
+  }
+  // A key that waits until a menu of count rows, first item firstlength
+  // long, is open and shows its bar: for keys that whatever runs before the
+  // menu might otherwise take or drop.
+  void keyintomenu(uint16_t word, int count, int firstlength) {
+    be->steps.push_back({[word] { pc::keypush(word); }, true, false,
+                         [count, firstlength] { return menuopen(count, firstlength); }});
   }
   void keys(std::initializer_list<uint16_t> words) {
     for (uint16_t w : words) key(w);
@@ -112,12 +125,41 @@ class MenuTest : public ::testing::Test {
   // Pointer at (x, y) in pixels with these buttons down: one driver call.
   void mouse(int x, int y, unsigned buttons = 0) {
     be->steps.push_back({[x, y, buttons] { pc::mousedrv_update(x * pc::mousedrv_xunits(), y, buttons); },
-                         false});
+                         false, true});
   }
-  void then(std::function<void()> check) { be->steps.push_back({std::move(check), false}); }
+  void then(std::function<void()> check) { be->steps.push_back({std::move(check), false, false}); }
+  // A look at the menu of count rows (first item firstlength long) once it is open.
+  void inmenu(int count, int firstlength, std::function<void()> check) {
+    be->steps.push_back({std::move(check), false, false,
+                         [count, firstlength] { return menuopen(count, firstlength); }});
+  }
 
   static std::vector<uint8_t> page() { return pc::screen().pages[pc::screen().visual]; }
   static int pixel(int x, int y) { return pc::screen().pages[pc::screen().visual][y * pc::screen().width + x]; }
+
+  // The row whose highlight bar shows in the open menu of count rows whose
+  // first item is firstlength characters long; -1 for none, -2 for several.
+  static int barrow(int count, int firstlength) {
+    int w = firstlength < 8 ? 8 : firstlength;
+    int left = screeninfo.maxx / 2 - (4 * w + 6);
+    int top = screeninfo.maxy / 2 - 5 * count - 13;
+    int x = left + 6 + 8 * w + 2;  // the bar's last column never holds text
+    int found = -1;
+    for (int row = 0; row < count; ++row)
+      if (pixel(x, top + 6 + 10 * row + 8) == static_cast<int>(screeninfo.maxcolour))
+        found = found == -1 ? row : -2;
+    return found;
+  }
+
+  static bool menuopen(int count, int firstlength) {
+    int w = firstlength < 8 ? 8 : firstlength;
+    int left = screeninfo.maxx / 2 - (4 * w + 6), right = screeninfo.maxx / 2 + 4 * w + 8;
+    int top = screeninfo.maxy / 2 - 5 * count - 13, bottom = screeninfo.maxy / 2 + 5 * count - 5;
+    const int white = static_cast<int>(screeninfo.maxcolour);
+    return pixel(left, top) == white && pixel(right, bottom) == white &&
+           pixel(left + 2, top + 2) == white && pixel(left + 1, top + 1) == 0 &&
+           pixel(right - 1, bottom - 1) == 0 && barrow(count, firstlength) >= 0;
+  }
 
   // A screen with something on it, so that whatever a menu leaves shows.
   static void drawbackground() {

@@ -135,14 +135,6 @@ TEST_F(PopupTest, ColourFillAndScreenComeBackAfterAChoice) {
   EXPECT_EQ(fill.color, 3);
 }
 
-// The bar is where the selection is: the row that shows inverted pixels.
-int barrow(const std::vector<uint8_t>& screen) {
-  int found = -1;
-  for (int row = 0; row < 9; ++row)
-    if (screen[(122 + 10 * row + 8) * 640 + 361] == 15) found = found == -1 ? row : -2;
-  return found;
-}
-
 TEST_F(PopupTest, MouseRangeAndPointerWhileOpen) {
   startpc("", true);
   be->pointergate = true;
@@ -174,7 +166,7 @@ TEST_F(PopupTest, MousePressDoesNothingReleaseChooses) {
   startpc("", true);
   be->pointergate = true;
   std::vector<int> bars;
-  auto look = [&] { then([&] { bars.push_back(barrow(page())); }); };
+  auto look = [&] { then([&] { bars.push_back(barrow(9, 10)); }); };
   look();                 // opens on the entry row
   mouse(300, 153);        // row 3
   look();
