@@ -189,3 +189,34 @@ const namecase namecases[] = {
 INSTANTIATE_TEST_SUITE_P(Grf, NameTest, ::testing::ValuesIn(namecases));
 
 }  // namespace
+
+namespace {
+
+// Outside input: whatever a file holds, the renderer draws it or refuses
+// it, and never faults.
+TEST_F(CheckTest, MangledFilesAreDrawnOrRefusedNeverCrash) {
+  grftest::grfspec s = longfile();
+  s.name = "M.GRF";
+  for (int i = 0; i < 6; i++) s.fills.push_back(grftest::fill(40 * i + 20, 30 * i + 10, i * 3, i * 4, i));
+  const std::string good = grftest::build(s);
+  unsigned rng = 12345;
+  auto next = [&rng]() { return rng = rng * 1103515245u + 12345u, (rng >> 16) & 0x7FFF; };
+  for (int round = 0; round < 40; round++) {
+    std::string bytes = good;
+    if (round % 4 == 3) {
+      bytes.resize(next() % bytes.size());
+    } else {
+      // Anything in the header or the stream, often the limits and places.
+      for (int n = 1 + next() % 6; n > 0; n--) {
+        size_t at = round % 2 ? next() % 64 : next() % bytes.size();
+        bytes[at] = static_cast<char>(next() & 0xFF);
+      }
+    }
+    save("M.GRF", bytes);
+    const char letter = "VCGL"[round % 4];
+    ending e = drawinchild(letter, "M.GRF");
+    EXPECT_TRUE(e.status == 0 || e.status == 1) << "round " << round << " on " << letter << ": " << e.status;
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // grfmake: makes GRF pictures for the game, from a colour picture or from an
 // outline drawing with a list of fill seeds.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -173,11 +174,21 @@ int main(int argc, char** argv) {
   if (outlinemode) {
     readseeds(seedspath, fills, plan);
     makefromoutline(image, fills, lines);
-  } else {
-    makefrompicture(image, opt, lines, fills, plan);
   }
-
-  std::vector<uint8_t> bytes = encodegrf(lines, fills, plan, name, error);
+  std::vector<uint8_t> bytes;
+  if (outlinemode) {
+    bytes = encodegrf(lines, fills, plan, name, error);
+  } else {
+    // A busy picture can need more outline than a file holds: simplify it
+    // step by step, with more smoothing and larger specks, until it fits.
+    for (int attempt = 0; attempt < 8 && bytes.empty(); attempt++) {
+      lines = outline();
+      makefrompicture(image, opt, lines, fills, plan);
+      bytes = encodegrf(lines, fills, plan, name, error);
+      opt.smoothing = std::min(opt.smoothing + 1, 10);
+      opt.minarea *= 2;
+    }
+  }
   if (bytes.empty()) fail(error);
   FILE* f = std::fopen(out.c_str(), "wb");
   if (f == nullptr) fail("cannot write " + out);
