@@ -1,0 +1,163 @@
+// loadpicture and showpcx inside the game: the messages of every failure with
+// their waits and pauses, pictureok, and the modes without palettes.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "devices/mouse.h"
+#include "devices/screeninfo.h"
+#include "game/gamestate.h"
+#include "kittest.h"
+#include "pictures/loadpicture.h"
+#include "platform/clock.h"
+#include "platform/pcxdecode.h"
+#include "platform/transcript.h"
+
+namespace {
+
+using namespace pcxtest;
+
+// The strings of the transcript's text lines, in order.
+std::vector<std::string> texts(const std::string& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find(" text ");
+    size_t quote = line.find('"');
+    if (at == std::string::npos || quote == std::string::npos) continue;
+    out.push_back(line.substr(quote + 1, line.size() - quote - 2));
+  }
+  return out;
+}
+
+std::string goodfile() {
+  Layout l;
+  l.bits = 1, l.planes = 4;
+  l.palette = egadefault();
+  return savepcx("GOOD.PCX", encode(l, 64, 32, [](int x, int) { return static_cast<uint32_t>(x / 4 % 16); }));
+}
+std::string notpcxfile() { return savepcx("NOTPCX.PCX", {'G', 'I', 'F', '8', '9', 'a', 0, 0}); }
+std::string missingfile() { return (scratch() / "MISSING.PCX").string(); }
+
+class ShowPcx : public Kit {
+ protected:
+  void start(const char* letter, const char* adapter = "vga", bool mouse = false) {
+    pc::setadapter(adapter);
+    char prog[] = "tilven";
+    char arg[8];
+    std::strncpy(arg, letter, sizeof arg - 1);
+    arg[sizeof arg - 1] = 0;
+    char* argv[] = {prog, mouse ? arg : const_cast<char*>("K"), nullptr};
+    char* videoargv[] = {prog, arg, nullptr};
+    videosetup(2, videoargv);
+    mousesetup(2, argv);
+    ASSERT_EQ(gamestate.mouseinuse, mouse ? 1 : 0);
+    gamestate.picturesource = 0;
+    transcript = (scratch() / "transcript.txt").string();
+    ASSERT_TRUE(pc::opentranscript(transcript));
+  }
+  std::vector<std::string> finish() {
+    pc::transcriptclose();
+    return texts(transcript);
+  }
+  std::string transcript;
+};
+
+struct MessageCase {
+  const char* name;
+  const char* letter;
+  const char* adapter;
+  std::string (*file)();
+  int forcedisplay;  // -1: as video start-up set it
+  bool showsname;    // the file name reaches the message line
+  const char* error; // nullptr: shown
+};
+
+const std::vector<MessageCase> messagecases = {
+    {"shown", "V", "vga", goodfile, -1, true, nullptr},
+    {"shown on CGA", "C", "cga", goodfile, -1, true, nullptr},
+    {"shown on Hercules", "H", "herc", goodfile, -1, true, nullptr},
+    {"MCGA 640x200 has no PCX", "M", "mcga", goodfile, -1, false, "CANNOT READ PCX FILE"},
+    {"display type the kit lacks", "V", "vga", goodfile, 7, false, "Set Display Error"},
+    {"file missing", "V", "vga", missingfile, -1, false, "Get Palette Error"},
+    {"not a PCX file", "E", "ega", notpcxfile, -1, false, "Get Palette Error"},
+    {"display type of another mode", "V", "vga", goodfile, 3, true, "Display Error"},
+    {"Hercules reads no palette", "H", "herc", missingfile, -1, true, "Display Error"},
+    {"EGA mono reads no palette", "N", "egamono", notpcxfile, -1, true, "Display Error"},
+};
+
+TEST_F(ShowPcx, EveryOutcomeWithItsMessage) {
+  for (const MessageCase& mc : messagecases) {
+    SCOPED_TRACE(mc.name);
+    start(mc.letter, mc.adapter);
+    if (mc.forcedisplay >= 0) screeninfo.pcxdisplay = static_cast<int16_t>(mc.forcedisplay);
+    std::string file = mc.file();
+    putpixel(300, 150, 1);  // off the picture: shows whether the screen was cleared
+    pc::testscript("key a");
+    gamestate.pictureok = 7;
+    double before = pc::now();
+    loadpicture(file.c_str());
+    double after = pc::now();
+    std::vector<std::string> want;
+    if (mc.showsname) want.push_back(file);
+    if (mc.error) want.push_back(std::string(mc.error) + ":PRESS ANY KEY");
+    EXPECT_EQ(finish(), want);
+    EXPECT_EQ(gamestate.pictureok, mc.error ? 0 : 1);
+    if (mc.error) {
+      EXPECT_TRUE(pc::testscriptdone()) << "the message waited for the key";
+      EXPECT_GE(after - before, 500.0) << "and paused afterwards";
+    } else {
+      EXPECT_FALSE(pc::testscriptdone()) << "no wait when the picture shows";
+      EXPECT_LT(after - before, 500.0);
+      EXPECT_EQ(getpixel(300, 150), 0u);
+    }
+    if (!mc.showsname) {
+      EXPECT_EQ(getpixel(300, 150), 1u) << "screen left as it was";
+    }
+    closegraph();
+    pc::usetestbackend();
+  }
+}
+
+TEST_F(ShowPcx, WaitsForAButtonWhenTheMouseIsInUse) {
+  start("V", "vga", true);
+  pc::testscript("wait 50\nclick left 100 100");
+  std::string file = missingfile();
+  loadpicture(file.c_str());
+  EXPECT_EQ(finish(), std::vector<std::string>{"Get Palette Error:PRESS ANY BUTTON"});
+  EXPECT_TRUE(pc::testscriptdone());
+  EXPECT_EQ(gamestate.pictureok, 0);
+}
+
+TEST_F(ShowPcx, LoadsTheFilesPalette) {
+  start("V");
+  Layout l;
+  l.bits = 4, l.planes = 1;
+  for (int i = 0; i < 16; ++i) l.palette.push_back(egadefault()[15 - i]);
+  std::string file = savepcx("REVERSE.PCX", encode(l, 16, 1, [](int x, int) { return static_cast<uint32_t>(x); }));
+  EXPECT_EQ(showpcx(file.c_str()), 1);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(pc::colourrgb(i), l.palette[i]) << i;
+    EXPECT_EQ(pcx::egacolour(pcxpalette[i]), l.palette[i]) << i;
+  }
+}
+
+TEST_F(ShowPcx, GrfPicturesLeavePictureokAlone) {
+  // GRF files are read by their plain name from the current folder.
+  std::filesystem::path images(TILVEN_IMAGES_DIR);
+  if (!std::filesystem::exists(images / "TILVEN.GRF")) GTEST_SKIP() << "no TILVEN.GRF";
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(images);
+  start("V");
+  gamestate.picturesource = 1;
+  gamestate.pictureok = 0;
+  loadpicture("TILVEN.GRF");
+  std::filesystem::current_path(here);
+  EXPECT_EQ(gamestate.pictureok, 0);
+  std::vector<std::string> shown = finish();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "TILVEN.GRF") << "drawgrf shows the file name";
+}
+
+}  // namespace
