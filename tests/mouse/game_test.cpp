@@ -42,9 +42,10 @@ class MouseInGame : public ::testing::Test {
   int status = -1;
 };
 
-// Picker: TILVEN.GRF; main menu: MOUSE; input menu: MOUSE; main menu: HELP.
+// Esc cuts the title short. Picker: TILVEN.GRF; main menu: MOUSE; input
+// menu: MOUSE; main menu: HELP.
 const char* const keyboardtohelp =
-    "wait 8000\nkey enter\nwait 300\nkey up\nkey up\nkey up\nwait 100\nkey enter\nwait 200\n"
+    "key esc\nwait 5000\nkey enter\nwait 300\nkey up\nkey up\nkey up\nwait 100\nkey enter\nwait 200\n"
     "key down\nkey enter\nwait 200\nkey up\nkey up\nkey enter\nwait 300\n";
 
 TEST_F(MouseInGame, WithoutAMouseTheMouseCommandKeepsTheKeyboard) {
@@ -66,7 +67,7 @@ TEST_F(MouseInGame, WithADriverTheMenusGoByMouse) {
   const helprow rows[] = {{"", 300, 165}, {"E", 300, 165}, {"C", 300, 90}};
   for (const helprow& r : rows) {
     // Buttons held 50 ms, as a hand would.
-    std::string script = "wait 8000\npress left\nwait 50\nrelease left\nwait 300\nmove " +
+    std::string script = "key esc\nwait 5000\npress left\nwait 50\nrelease left\nwait 300\nmove " +
                          std::to_string(r.x) + " " + std::to_string(r.y) +
                          "\nwait 100\npress left\nwait 50\nrelease left\nwait 300\n";
     std::string t = run(script, r.args);
@@ -75,7 +76,7 @@ TEST_F(MouseInGame, WithADriverTheMenusGoByMouse) {
 }
 
 TEST_F(MouseInGame, WithADriverKeysDoNotWorkTheMenus) {
-  std::string t = run("wait 8000\nkey enter\nwait 500\n", "");
+  std::string t = run("key esc\nwait 5000\nkey enter\nwait 500\n", "");
   EXPECT_NE(t.find("\"TILVEN\""), std::string::npos) << "the picker opened";
   EXPECT_EQ(t.find("\"  START   \""), std::string::npos) << "but Enter did not choose";
 }
@@ -83,7 +84,7 @@ TEST_F(MouseInGame, WithADriverKeysDoNotWorkTheMenus) {
 TEST_F(MouseInGame, MovementWithoutAButtonDoesNotChoose) {
   // In the main menu the bar follows the pointer, but only a release chooses.
   const char* script =
-      "wait 8000\npress left\nwait 50\nrelease left\nwait 300\nmove 300 165\nwait 100\n"
+      "key esc\nwait 5000\npress left\nwait 50\nrelease left\nwait 300\nmove 300 165\nwait 100\n"
       "move 300 195\nwait 100\nmove 300 125\nwait 300\n";
   std::string t = run(script, "");
   EXPECT_NE(t.find("\"  START   \""), std::string::npos);

@@ -21,9 +21,9 @@ std::string readfile(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Through the title tune to the picker, TILVEN.GRF, then PRINT and a port.
+// Esc cuts the title short; then the picker, TILVEN.GRF, PRINT and a port.
 const char* const keyboardprint =
-    "wait 8000\nkey enter\nwait 300\nkey up\nkey up\nwait 200\nkey enter\nwait 200\n";
+    "key esc\nwait 5000\nkey enter\nwait 300\nkey up\nkey up\nwait 200\nkey enter\nwait 200\n";
 
 class PrintInGame : public ::testing::Test {
  protected:
@@ -99,7 +99,7 @@ TEST_F(PrintInGame, MousePrintsTheSameBytesAsTheKeyboard) {
   ASSERT_EQ(run(keys, "K --lpt1 keys.prn"), 0);
   // Buttons held 50 ms, as a hand would; PRINT's row is at y 192 to 199.
   const char* mouse =
-      "wait 8000\npress left\nwait 50\nrelease left\nwait 300\nmove 300 195\nwait 100\n"
+      "key esc\nwait 5000\npress left\nwait 50\nrelease left\nwait 300\nmove 300 195\nwait 100\n"
       "press left\nwait 50\nrelease left\nwait 200\npress left\nwait 50\nrelease left\n"
       "wait 2000\n";
   ASSERT_EQ(run(mouse, "--lpt1 mouse.prn"), 0);
