@@ -1,0 +1,356 @@
+// Whole games in a real window under Xvfb, driven by real X input events
+// (xdotool): skip the title tune, pick a picture, play a 3x3 puzzle to the
+// banner with the mouse and another with the keyboard, quit through the menu.
+// The same steps run headless with the same seed, and the two runs must end
+// on the same screen.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The 640x350 screen at KID'S level: squares of 213 x 111 pixels.
+constexpr int grid = 3, squarew = 213, squareh = 111;
+constexpr unsigned seed = 4242;
+
+struct Step {
+  enum Kind { Key, Click, Wait, Shot } kind;
+  std::string key;  // script name
+  int x = 0, y = 0;  // screen pixels
+  int ms = 0;
+};
+
+const char* xkeyname(const std::string& script) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"space", "space"}, {"enter", "Return"}, {"esc", "Escape"}, {"up", "Up"},
+      {"down", "Down"},   {"left", "Left"},    {"right", "Right"}};
+  for (const auto& n : names)
+    if (script == n.first) return n.second;
+  return script.c_str();
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The board after the scramble: the piece at each position, in reading order.
+// At KID'S a GRF picture has no look-alike squares, so the scramble is the
+// plain two passes of random exchanges.
+std::vector<int> scramble() {
+  std::vector<int> piece(grid * grid);
+  std::iota(piece.begin(), piece.end(), 0);
+  rtl_srand(seed);
+  for (int pass = 0; pass < 2; pass++)
+    for (int row = 0; row < grid; row++)
+      for (int col = 0; col < grid; col++) {
+        int r2 = rtl_rand() % grid;
+        int c2 = rtl_rand() % grid;
+        std::swap(piece[row * grid + col], piece[r2 * grid + c2]);
+      }
+  return piece;
+}
+
+// Exchanges (first, second) that bring a piece home each time.
+std::vector<std::pair<int, int>> solution() {
+  std::vector<int> piece = scramble();
+  std::vector<std::pair<int, int>> moves;
+  for (int t = 0; t < grid * grid; t++) {
+    if (piece[t] == t) continue;
+    int s = static_cast<int>(std::find(piece.begin(), piece.end(), t) - piece.begin());
+    moves.push_back({s, t});
+    std::swap(piece[s], piece[t]);
+  }
+  return moves;
+}
+
+void key(std::vector<Step>& steps, const std::string& name, int wait = 250) {
+  steps.push_back({Step::Key, name, 0, 0, 0});
+  steps.push_back({Step::Wait, "", 0, 0, wait});
+}
+
+void click(std::vector<Step>& steps, int x, int y, int wait = 300) {
+  steps.push_back({Step::Click, "", x, y, 0});
+  steps.push_back({Step::Wait, "", 0, 0, wait});
+}
+
+void wait(std::vector<Step>& steps, int ms) { steps.push_back({Step::Wait, "", 0, 0, ms}); }
+
+// Rows of the centred pop-up menus on a 640x350 screen: the centre of row i
+// of a menu of n rows.
+int menurow(int n, int i) { return 174 - 5 * n - 13 + 6 + 10 * i + 4; }
+
+std::vector<Step> mousegame() {
+  std::vector<Step> s;
+  wait(s, 2500);
+  click(s, 319, 250, 3500);         // a button ends the title tune
+  click(s, 319, menurow(2, 1));     // the picker: TILVEN
+  click(s, 319, menurow(9, 3));     // LEVEL
+  click(s, 319, menurow(5, 0));     // KID'S
+  click(s, 319, menurow(9, 0));     // START
+  auto centre = [&](int pos, int wait) {
+    click(s, (pos % grid) * squarew + squarew / 2, (pos / grid) * squareh + squareh / 2, wait);
+  };
+  // The press starts the puzzle; the release that follows reaches play and
+  // selects the square under the pointer, so the start click is the first
+  // square of the first exchange.
+  auto moves = solution();
+  for (size_t i = 0; i < moves.size(); i++) {
+    centre(moves[i].first, i == 0 ? 600 : 300);
+    centre(moves[i].second, 400);
+  }
+  wait(s, 800);
+  click(s, 319, 250, 4000);         // cut the solved tune short
+  s.push_back({Step::Shot, "", 0, 0, 0});
+  click(s, 319, menurow(2, 1));     // the picker again: TILVEN
+  click(s, 319, menurow(9, 8));     // QUIT
+  click(s, 319, menurow(2, 1), 1000);  // EXIT TO DOS
+  return s;
+}
+
+std::vector<Step> keyboardgame() {
+  std::vector<Step> s;
+  wait(s, 2500);
+  key(s, "space", 3500);  // ends the title tune
+  key(s, "enter");        // the picker: TILVEN
+  for (int i = 0; i < 3; i++) key(s, "down");
+  key(s, "enter");  // LEVEL
+  key(s, "up");
+  key(s, "enter");  // KID'S
+  key(s, "enter");  // START
+  key(s, "space", 600);  // the start prompt
+  int col = 0, row = 0;
+  auto goto_ = [&](int pos) {
+    for (; col < pos % grid; col++) key(s, "right");
+    for (; col > pos % grid; col--) key(s, "left");
+    for (; row < pos / grid; row++) key(s, "down");
+    for (; row > pos / grid; row--) key(s, "up");
+    key(s, "space", 400);
+  };
+  for (auto [from, to] : solution()) {
+    goto_(from);
+    goto_(to);
+  }
+  wait(s, 800);
+  key(s, "space", 4000);  // cut the solved tune short
+  s.push_back({Step::Shot, "", 0, 0, 0});
+  key(s, "enter");  // the picker again
+  key(s, "up");
+  key(s, "enter");  // QUIT
+  key(s, "enter", 1000);  // EXIT TO DOS
+  return s;
+}
+
+std::string script(const std::vector<Step>& steps, const std::string& shot) {
+  std::ostringstream out;
+  for (const Step& st : steps) switch (st.kind) {
+      case Step::Key: out << "key " << st.key << "\n"; break;
+      case Step::Click:  // a person holds the button a little while
+        out << "move " << st.x << " " << st.y << "\npress left\nwait 80\nrelease left\n";
+        break;
+      case Step::Wait: out << "wait " << st.ms << "\n"; break;
+      case Step::Shot: out << "shot " << shot << "\n"; break;
+    }
+  return out.str();
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+bool readpng(const std::string& path, Image& img) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  img.width = image.width;
+  img.height = image.height;
+  img.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, img.rgb.data(), 0, nullptr) != 0;
+}
+
+class WindowGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!have("Xvfb") || !have("xdotool")) return;
+    // A display number that no other server holds; the server must answer
+    // before the tests start.
+    for (int n = 140; n < 200 && display.empty(); n++) {
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      std::string name = ":" + std::to_string(n);
+      xvfb = fork();
+      if (xvfb == 0) {
+        if (FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 50; i++) {
+        if (std::system(("DISPLAY=" + name + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0) {
+          display = name;
+          break;
+        }
+        if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) break;  // the server gave up on this number
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (display.empty() && waitpid(xvfb, nullptr, WNOHANG) == 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    if (xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+    }
+  }
+
+  void SetUp() override {
+    if (display.empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    dir = fs::temp_directory_path() / ("tilven-xwindow-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
+  }
+  void TearDown() override {
+    if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
+  }
+
+  // Plays the steps in the window with real X events; returns the exit status.
+  int playwindow(const std::vector<Step>& steps, const std::string& letter) {
+    std::string args = letter + " --seed " + std::to_string(seed) + " --scale 1 --screenshot " +
+                       (dir / "window.png").string() + " --transcript " + (dir / "window.txt").string();
+    std::string env = "cd " + dir.string() + " && export DISPLAY=" + display + " SDL_AUDIODRIVER=dummy && ";
+    pid_t game = fork();
+    if (game == 0) {
+      std::string cmd = env + "exec " + TILVEN_EXE + " " + args + " > " + (dir / "window.out").string() + " 2>&1";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string x = "DISPLAY=" + display + " xdotool ";
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); i++) {
+      id = run(x + "search --name '^TILVEN$' 2>/dev/null | head -1");
+      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    EXPECT_FALSE(id.empty()) << "no TILVEN window appeared";
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    std::istringstream geo(run(x + "getwindowgeometry --shell " + id));
+    for (std::string line; std::getline(geo, line);) {
+      if (line.rfind("X=", 0) == 0) wx = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) wy = std::stoi(line.substr(2));
+      if (line.rfind("WIDTH=", 0) == 0) ww = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) wh = std::stoi(line.substr(7));
+    }
+    // The 640x350 screen fills the largest 4:3 rectangle of the window.
+    int pw = std::min(ww, wh * 4 / 3), ph = pw * 3 / 4;
+    int px = wx + (ww - pw) / 2, py = wy + (wh - ph) / 2;
+    run(x + "windowfocus --sync " + id + " 2>/dev/null");
+    for (const Step& st : steps) {
+      switch (st.kind) {
+        case Step::Key: run(x + "key " + xkeyname(st.key)); break;
+        case Step::Click: {
+          int ax = px + ((2 * st.x + 1) * pw) / (2 * 640);
+          int ay = py + ((2 * st.y + 1) * ph) / (2 * 350);
+          run(x + "mousemove " + std::to_string(ax) + " " + std::to_string(ay) + " sleep 0.1 mousedown 1 sleep 0.08 mouseup 1");
+          break;
+        }
+        case Step::Wait: std::this_thread::sleep_for(std::chrono::milliseconds(st.ms)); break;
+        case Step::Shot: run("DISPLAY=" + display + " import -window " + id + " " + (dir / "xwindow.png").string()); break;
+      }
+    }
+    int status = -1;
+    for (int i = 0; i < 100; i++) {
+      if (waitpid(game, &status, WNOHANG) == game) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+    return -1;
+  }
+
+  int playheadless(const std::vector<Step>& steps, const std::string& letter) {
+    std::ofstream(dir / "steps.txt") << script(steps, (dir / "headless-shot.png").string());
+    std::string cmd = "cd " + dir.string() + " && " + TILVEN_EXE + " " + letter + " --headless --seed " +
+                      std::to_string(seed) + " --script steps.txt --screenshot headless.png --transcript headless.txt > headless.out 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void playboth(const std::vector<Step>& steps, const std::string& letter) {
+    ASSERT_EQ(playheadless(steps, letter), 0);
+    ASSERT_EQ(playwindow(steps, letter), 0);
+    // Both ran to the banner of a puzzle solved without a wrong exchange.
+    for (const char* name : {"window.txt", "headless.txt"}) {
+      std::ifstream in(dir / name);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(all.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << name << " shows no banner";
+    }
+    Image window, headless;
+    ASSERT_TRUE(readpng((dir / "window.png").string(), window));
+    ASSERT_TRUE(readpng((dir / "headless.png").string(), headless));
+    ASSERT_EQ(window.width, 640);
+    ASSERT_EQ(window.height, 350);
+    EXPECT_EQ(window.rgb, headless.rgb) << "the window run ended on another screen than the headless run";
+
+    // What the window showed after the banner is the headless screen at the
+    // same step, stretched to 4:3 (the pointer aside).
+    Image shown, shot;
+    ASSERT_TRUE(readpng((dir / "xwindow.png").string(), shown));
+    ASSERT_TRUE(readpng((dir / "headless-shot.png").string(), shot));
+    int pw = std::min(shown.width, shown.height * 4 / 3), ph = pw * 3 / 4;
+    int ox = (shown.width - pw) / 2, oy = (shown.height - ph) / 2;
+    int differ = 0, total = 0;
+    for (int y = 0; y < 350; y += 3)
+      for (int x = 0; x < 640; x += 3) {
+        const uint8_t* a = shot.at(x, y);
+        const uint8_t* b = shown.at(ox + ((2 * x + 1) * pw) / 1280, oy + ((2 * y + 1) * ph) / 700);
+        total++;
+        if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) differ++;
+      }
+    EXPECT_LT(differ, total / 100) << differ << " of " << total << " sampled pixels differ";
+  }
+
+  static inline pid_t xvfb = -1;
+  static inline std::string display;
+  fs::path dir;
+};
+
+TEST_F(WindowGame, MousePuzzleToTheBannerThenQuit) {
+  ASSERT_FALSE(solution().empty());
+  playboth(mousegame(), "V");
+}
+
+TEST_F(WindowGame, KeyboardPuzzleToTheBannerThenQuit) { playboth(keyboardgame(), "K"); }
+
+}  // namespace
