@@ -249,6 +249,26 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
     index[bl] = bi;
     used[bi] = true;
   }
+  // Then exchanges of two indices, or moves to a free one, while they help.
+  auto cost = [&](int l, int i) { return (area[l] + 1) * labdistance(egacolour(ega[l]), egacolour(defaultpalette[i])); };
+  for (bool better = true; better;) {
+    better = false;
+    for (int a = 0; a < labels - 1; a++) {
+      for (int b = a + 1; b < labels - 1; b++) {
+        if (cost(a, index[b]) + cost(b, index[a]) < cost(a, index[a]) + cost(b, index[b]) - 1e-3) {
+          std::swap(index[a], index[b]);
+          better = true;
+        }
+      }
+      for (int i = 1; i < 15; i++)
+        if (!used[i] && cost(a, i) < cost(a, index[a]) - 1e-3) {
+          used[index[a]] = false;
+          used[i] = true;
+          index[a] = i;
+          better = true;
+        }
+    }
+  }
   for (int i = 0; i < 16; i++) plan.palette[i] = static_cast<uint8_t>(defaultpalette[i]);
   for (int l = 0; l < labels; l++) plan.palette[index[l]] = static_cast<uint8_t>(ega[l]);
 
