@@ -1,0 +1,238 @@
+// The menus in the running game, headless through scripts: what LEVEL, QUIT,
+// HELP, MOUSE and SOUND do to the game around them, and the picker's files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../puzzle/planner.h"
+#include "../spine/runner.h"
+#include "pictures/grfrules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Title skipped by a key, TILVEN in the picker.
+const char* const keyopening = "key space\nwait 100\nkey enter\nwait 100\n";
+// START, then a key at the start prompt: the puzzle is on.
+const char* const keystart = "key enter\nwait 100\nkey space\nwait 100\n";
+
+// A GRF file is bound to its name: a copy under another name gets the check
+// bytes of the new name, in the header and in the data stream.
+void copygrf(const fs::path& from, const fs::path& to) {
+  std::string bytes = testrun::readfile(from);
+  ASSERT_GT(bytes.size(), 400u);
+  const uint8_t check1 = static_cast<uint8_t>(bytes[54]);
+  uint8_t checks[3];
+  grfrules::namechecks(to.filename().c_str(), check1, checks);
+  const int values[4] = {check1, checks[0], checks[1], checks[2]};
+  const int positions[4] = {check1, grfrules::checkposition2, grfrules::checkposition3,
+                            grfrules::checkposition4};
+  for (int i = 0; i < 3; ++i) bytes[56 + 2 * i] = static_cast<char>(checks[i]);
+  size_t offset = 64;
+  for (int position = 0; position < grfrules::checkpositionlimit; ++position) {
+    for (int i = 0; i < 4; ++i)
+      if (positions[i] == position) bytes[offset++] = static_cast<char>(values[i]);
+    ++offset;
+  }
+  testrun::writefile(to, bytes);
+}
+
+class MenusInGame : public ::testing::Test {
+ protected:
+  fs::path dir;
+  std::string transcript;
+  std::vector<std::string> texts;
+
+  void SetUp() override {
+    dir = testrun::freshdir(std::string("menus-") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  testrun::result run(const std::string& script, std::vector<std::string> extra = {}) {
+    testrun::writefile(dir / "script.txt", script);
+    std::vector<std::string> args = {"--headless", "--seed", "5", "--script", "script.txt",
+                                     "--transcript", "transcript.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    testrun::result r = testrun::runtilven(dir, args);
+    transcript = testrun::readfile(dir / "transcript.txt");
+    texts = testrun::texts(transcript);
+    return r;
+  }
+  // Where text first shows at or after from; texts.size() when it does not.
+  size_t find(const std::string& text, size_t from = 0) const {
+    auto it = std::find(texts.begin() + static_cast<long>(std::min(from, texts.size())), texts.end(), text);
+    return static_cast<size_t>(it - texts.begin());
+  }
+  bool shown(const std::string& text) const { return find(text) < texts.size(); }
+  size_t count(const std::string& text) const {
+    return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+  }
+};
+
+TEST_F(MenusInGame, LevelDuringPlayStartsTheNextPuzzleOnTheNewGridWithoutThePicker) {
+  std::string script = keyopening;
+  script += keystart;
+  script += "key esc\n";                                      // the main menu during play
+  script += "key down\nkey down\nkey down\nkey enter\n";      // LEVEL
+  script += "key down\nkey down\nkey enter\n";                // EXPERT
+  script += "key enter\nwait 100\n";                          // START, on its row again
+  script += "key esc\nwait 100\n";                            // cancel the new start prompt
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+
+  size_t expert = find("  EXPERT  ");
+  ASSERT_LT(expert, texts.size());
+  size_t prompt = find("PRESS ANY KEY TO START, ESC TO CANCEL", expert);
+  ASSERT_LT(prompt, texts.size()) << transcript;
+  size_t picker = find("* IMAGES ", expert);
+  EXPECT_LT(prompt, picker) << "no picker between the level and the new puzzle";
+  EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 2u);
+  // The status line after the cancel shows the new level; the cancel then
+  // goes back to the title line and the picker.
+  size_t status = prompt;
+  while (status < texts.size() && texts[status].find("SCORE =") == std::string::npos) ++status;
+  ASSERT_LT(status, texts.size());
+  EXPECT_NE(texts[status].find("LEVEL = 4"), std::string::npos) << texts[status];
+  EXPECT_LT(status, picker);
+  EXPECT_LT(picker, texts.size());
+}
+
+TEST_F(MenusInGame, QuitDuringPlayEndsTheGameQuietly) {
+  std::string script = keyopening;
+  script += keystart;
+  script += "key esc\nkey up\nkey enter\n";  // QUIT
+  script += "key enter\n";                    // EXIT TO DOS, highlighted first
+  script += "wait 1000\nkey enter\n";        // never read: the game is gone
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "") << "the exit screen writes nothing to a pipe";
+  EXPECT_TRUE(shown(" ------  EXIT TO DOS -----"));
+  EXPECT_EQ(transcript.find("end of script"), std::string::npos);
+  ASSERT_GE(transcript.size(), 7u);
+  EXPECT_EQ(transcript.substr(transcript.size() - 7), "exit 0\n");
+}
+
+TEST_F(MenusInGame, QuitAnsweredContinueGoesBackToThePuzzle) {
+  std::string script = keyopening;
+  script += keystart;
+  script += "key esc\nkey up\nkey enter\nkey up\nkey enter\nwait 100\n";
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(transcript.find("end of script"), std::string::npos);
+  EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 1u);
+  EXPECT_EQ(count("* IMAGES "), 1u);
+}
+
+TEST_F(MenusInGame, HelpPageFollowsTheInputInUse) {
+  const std::vector<std::string> keyboardpage = {" Use ARROWS to move   ", " SPACEBAR to select   ",
+                                                  " ESC to skip selection", " or to CALL the MENU  ",
+                                                  " V to view the puzzle "};
+  std::string script = keyopening;
+  script += "key up\nkey up\nkey up\nkey up\nkey up\nkey enter\n";  // HELP
+  script += "key enter\nkey esc\n";
+  EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
+  size_t first = find(keyboardpage[0]);
+  ASSERT_LT(first + 5, texts.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(first),
+                                     texts.begin() + static_cast<long>(first) + 5),
+            keyboardpage);
+  EXPECT_FALSE(shown(" LEFT button to select   "));
+
+  // With the mouse: the title ended by a button, TILVEN chosen in the
+  // picker, HELP from the main menu, and the right button twice.
+  script = "press left 100 100\nwait 50\nrelease left\nwait 1000\n";
+  script += "press left 300 170\nwait 50\nrelease left\nwait 200\n";
+  script += "press left 300 165\nwait 50\nrelease left\nwait 200\n";
+  script += "press right\nwait 50\nrelease right\nwait 200\n";
+  script += "press right\nwait 50\nrelease right\nwait 200\n";
+  EXPECT_EQ(run(script).status, 0);
+  EXPECT_TRUE(shown(" LEFT button to select   ")) << transcript;
+  EXPECT_TRUE(shown(" or MIDDLE button to View"));
+  EXPECT_FALSE(shown(" Use ARROWS to move   "));
+  // Closing the menu with the right button starts the puzzle.
+  EXPECT_TRUE(shown("LEFT BUTTON TO START, RIGHT TO CANCEL"));
+}
+
+TEST_F(MenusInGame, MouseCommandNeedsADriver) {
+  // MOUSE -> "  MOUSE", then HELP: without a driver the keyboard page shows.
+  std::string script = keyopening;
+  script += "key up\nkey up\nkey up\nkey enter\nkey down\nkey enter\n";
+  script += "key up\nkey up\nkey enter\nkey enter\nkey esc\nkey esc\n";
+  for (const char* args : {"--no-mouse", "K"}) {
+    EXPECT_EQ(run(script, {args}).status, 0) << args;
+    EXPECT_TRUE(shown("  KEYBOARD  ")) << args;
+    EXPECT_TRUE(shown(" Use ARROWS to move   ")) << args;
+  }
+}
+
+TEST_F(MenusInGame, PickerListsLowerCaseAndLongNamesAndOpensThem) {
+  copygrf(dir / "TILVEN.GRF", dir / "photo.grf");
+  copygrf(dir / "TILVEN.GRF", dir / "a_long_picture_name.Grf");
+  // Picker rows: a_long_p, photo, TILVEN. Row 2 is photo.
+  std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";
+  script += keystart;
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+  size_t heading = find("* IMAGES ");
+  ASSERT_LT(heading + 3, texts.size());
+  EXPECT_EQ(texts[heading + 1], "a_long_p");
+  EXPECT_EQ(texts[heading + 2], "photo");
+  EXPECT_EQ(texts[heading + 3], "TILVEN");
+  EXPECT_TRUE(shown("photo.grf")) << "the file name shows while the picture is drawn";
+
+  script = "key space\nwait 100\nkey enter\nwait 100\n";  // row 1: the long name
+  script += keystart;
+  EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
+  EXPECT_TRUE(shown("a_long_picture_name.Grf"));
+  EXPECT_TRUE(shown("PRESS ANY KEY TO START, ESC TO CANCEL"));
+}
+
+TEST_F(MenusInGame, AFolderChosenInThePickerSendsThePlayerBackToIt) {
+  fs::create_directory(dir / "PICS.GRF");
+  std::string script = "key space\nwait 100\nkey enter\nwait 100\n";  // PICS
+  script += "key enter\nwait 100\n";                                     // START
+  script += "key down\nkey enter\nwait 100\nkey esc\n";                  // TILVEN, then Esc
+  EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
+  EXPECT_EQ(count("* IMAGES "), 2u) << "the picker again, with no puzzle in between";
+  EXPECT_EQ(count(" PC    TILVEN   2.1"), 4u) << "title twice, title line twice";
+  size_t second = find("* IMAGES ", find("* IMAGES ") + 1);
+  EXPECT_LT(second, find("PRESS ANY KEY TO START, ESC TO CANCEL"));
+}
+
+TEST_F(MenusInGame, NoSoundSilencesAWholePuzzle) {
+  for (bool sound : {false, true}) {
+    const unsigned seed = 3;
+    plan::board b = plan::scrambled(dir, seed, "V", 0);
+    plan::player p(b, false);
+    std::string opening = "key space\nwait 100\nkey enter\nwait 100\n";
+    if (!sound) opening += "key up\nkey up\nkey up\nkey up\nkey enter\nkey down\nkey enter\n";  // NO SOUND
+    // LEVEL, KID'S, START.
+    opening += sound ? "key down\nkey down\nkey down\nkey enter\n" : "key up\nkey up\nkey enter\n";
+    opening += "key up\nkey enter\nkey enter\nwait 100\nkey space\nwait 10\n";
+    p.raw(opening);
+    p.solve();
+    ASSERT_TRUE(p.solved());
+    testrun::writefile(dir / "script.txt", p.lines() + "wait 50\n");
+    testrun::result r = testrun::runtilven(
+        dir, {"--headless", "--seed", std::to_string(seed), "--no-mouse", "--script", "script.txt",
+              "--transcript", "transcript.txt"});
+    transcript = testrun::readfile(dir / "transcript.txt");
+    EXPECT_EQ(r.status, 0);
+    size_t banner = transcript.find("\"LEVEL 1, SCORE ");
+    ASSERT_NE(banner, std::string::npos) << "solved, sound " << sound;
+    size_t picker = transcript.find("\"* IMAGES \"");
+    bool soundinplay = transcript.find("speaker on", picker) != std::string::npos;
+    EXPECT_EQ(soundinplay, sound) << "chime and solved tune follow the SOUND menu";
+    EXPECT_EQ(transcript.find("speaker on", banner) != std::string::npos, sound);
+  }
+}
+
+}  // namespace
