@@ -272,6 +272,18 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
   for (int i = 0; i < 16; i++) plan.palette[i] = static_cast<uint8_t>(defaultpalette[i]);
   for (int l = 0; l < labels; l++) plan.palette[index[l]] = static_cast<uint8_t>(ega[l]);
 
+  // How much border each pair of regions shares, across the ink between them.
+  std::vector<std::vector<double>> touch(labels, std::vector<double>(labels, 0));
+  for (int y = 0; y + 2 < H; y++)
+    for (int x = 0; x + 2 < W; x++) {
+      int a = regionlabel[y * W + x];
+      if (a < 0) continue;
+      for (int q : {y * W + x + 2, (y + 2) * W + x}) {
+        int b = regionlabel[q];
+        if (b >= 0 && b != a) touch[a][b] += 1, touch[b][a] += 1;
+      }
+    }
+
   // CGA: the palette and background that show the regions best, the ink
   // (drawn in the background colour) counting as black.
   std::vector<int> shade(labels, 0);
@@ -301,23 +313,54 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
       }
     }
 
-  // How much border each pair of regions shares, across the ink between them.
-  std::vector<std::vector<double>> touch(labels, std::vector<double>(labels, 0));
-  for (int y = 0; y + 2 < H; y++)
-    for (int x = 0; x + 2 < W; x++) {
-      int a = regionlabel[y * W + x];
-      if (a < 0) continue;
-      for (int q : {y * W + x + 2, (y + 2) * W + x}) {
-        int b = regionlabel[q];
-        if (b >= 0 && b != a) touch[a][b] += 1, touch[b][a] += 1;
-      }
-    }
-
   // Two colours: black, the sparse dots, a half tone and white, by lightness.
   std::vector<int> pattern(labels, 0);
   for (int l = 0; l < labels; l++) {
     float want = lightness(egacolour(ega[l]));
     pattern[l] = want < 12.0f ? 0 : want < 36.0f ? 1 : want < 88.0f ? 2 : 5;
+  }
+
+  // A region beside another of the very same plain shade would run into it
+  // on screen: trade a little likeness for a different look, the more
+  // readily the smaller the region and the longer their common border.
+  // Half tones are left alone here; their textures tell them apart below.
+  std::vector<int> ascending(labels);
+  for (int l = 0; l < labels; l++) ascending[l] = l;
+  std::sort(ascending.begin(), ascending.end(), [&](int a, int b) { return area[a] < area[b]; });
+  auto refine = [&](std::vector<int>& fill, const std::vector<int>& options, auto error, auto ishalf) {
+    const double clashweight = 400.0;
+    for (int round = 0; round < 3; round++)
+      for (int l : ascending) {
+        if (area[l] == 0) continue;
+        double best = std::numeric_limits<double>::max();
+        for (int o : options) {
+          double c = area[l] * error(l, o);
+          if (!ishalf(o))
+            for (int m = 0; m < labels; m++)
+              if (m != l && fill[m] == o) c += clashweight * touch[l][m];
+          if (c < best) best = c, fill[l] = o;
+        }
+      }
+  };
+  {
+    const float target[6] = {0.0f, 24.0f, 48.0f, 48.0f, 48.0f, 128.0f};
+    refine(pattern, {0, 1, 2, 5},
+           [&](int l, int p) { return std::fabs(lightness(egacolour(ega[l])) - target[p]); },
+           [](int p) { return p == 2; });
+    rgb back = rgbicolour(plan.cgabackground);
+    std::vector<int> options{0};
+    for (int sh = 1; sh < 16; sh++)
+      if ((sh - 1) % 5 + 1 != 3 && (sh - 1) % 5 + 1 != 4) options.push_back(sh);
+    std::vector<std::vector<float>> err(labels, std::vector<float>(16, 0));
+    for (int l = 0; l < labels; l++)
+      for (int sh : options) {
+        rgb shown = sh == 0 ? back
+                            : mix(back, rgbicolour(cgacolours[plan.cgapalette][(sh - 1) / 5]),
+                                  patterndensity[(sh - 1) % 5 + 1]);
+        err[l][sh] = shadeerror(egacolour(ega[l]), shown);
+      }
+    refine(shade, options, [&](int l, int sh) { return err[l][sh]; },
+           [](int sh) { return sh > 0 && (sh - 1) % 5 + 1 == 2; });
   }
 
   // Half tones look alike whatever their lightness, so neighbouring regions
