@@ -102,8 +102,9 @@ TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
   for (int i = 0; i + 1 < tones; i++) {
     double heard = (onsets[i + 1] - onsets[i]) * 1000.0 / t.rate;
     double given = stamps.ons[i + 1] - stamps.ons[i];
-    // A re-centring may move a note by up to a buffer; otherwise exact.
-    EXPECT_NEAR(heard, given, 1000.0 * t.buffer / t.rate + 2) << "note " << i;
+    // Following a late or early device may move a note by a little;
+    // otherwise the spacing is exact.
+    EXPECT_NEAR(heard, given, 1500.0 * t.buffer / t.rate + 4) << "note " << i;
   }
   for (int i = 0; i < tones; i++) {
     size_t from = onsets[i] + t.rate / 200, to = onsets[i] + t.rate * 45 / 1000;

@@ -288,12 +288,13 @@ TEST_F(PlayerTest, ChimeTonesAndLengths) {
   }
 }
 
-// The transcript lines of the puzzle-solved tune's first string.
+// The transcript lines of the puzzle-solved tune's first two strings.
 TEST_F(PlayerTest, SolvedTuneTranscript) {
   std::string path = ::testing::TempDir() + "sound_solved_transcript.txt";
   ASSERT_TRUE(pc::opentranscript(path));
   double start = pc::now();
   playtune(solvedtune[0]);
+  playtune(solvedtune[1]);
   pc::transcriptclose();
 
   std::ifstream in(path);
@@ -315,10 +316,16 @@ TEST_F(PlayerTest, SolvedTuneTranscript) {
       {6, "speaker on 27120"},  {8, "speaker off"},  {9, "speaker on 24352"}, {11, "speaker off"},
       {12, "speaker on 21696"}, {55, "speaker off"}, {102, "speaker on 32250"},
   };
-  ASSERT_EQ(lines.size(), 20u);
+  ASSERT_EQ(lines.size(), 40u);
   for (size_t i = 0; i < std::size(first); i++) {
     EXPECT_EQ(lines[i].second, first[i].text) << "line " << i;
     EXPECT_NEAR(lines[i].first, first[i].units, 0.001 / pc::unitms + 1e-6) << "line " << i;
+  }
+  // String 1 repeats the figure twice in the same octave and tempo: its
+  // lines are string 0's, 204 units later.
+  for (size_t i = 0; i < 20; i++) {
+    EXPECT_EQ(lines[20 + i].second, lines[i].second) << "line " << 20 + i;
+    EXPECT_NEAR(lines[20 + i].first - lines[i].first, 204, 0.002 / pc::unitms + 1e-6) << "line " << 20 + i;
   }
   std::remove(path.c_str());
 }
