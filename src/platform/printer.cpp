@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,7 +63,7 @@ struct printerport {
   bool failed = false;                // the target cannot take bytes: they vanish
   int fd = -1;                        // a file, written directly
   std::vector<unsigned char> buffer;  // of that file
-  printerqueue* queue = nullptr;      // a device or pipe, written by its own thread
+  std::shared_ptr<printerqueue> queue;  // a device or pipe, written by its own thread
 };
 
 printerport ports[portcount];
@@ -70,10 +71,10 @@ bool exitflushregistered = false;
 
 const char* const defaultdevices[portcount] = {"/dev/lp0", "/dev/lp1"};
 
-void writerloop(printerqueue* q) {
+void writerloop(std::shared_ptr<printerqueue> q) {
   std::unique_lock<std::mutex> hold(q->lock);
   for (;;) {
-    q->changed.wait(hold, [q] { return !q->bytes.empty() || q->closing; });
+    q->changed.wait(hold, [&q] { return !q->bytes.empty() || q->closing; });
     if (q->bytes.empty()) break;
     unsigned char chunk[1024];
     size_t n = 0;
@@ -125,7 +126,7 @@ void flushfile(printerport& p) {
 }
 
 // Waits, within reason, for a device to take what is queued for it.
-void drainqueue(printerqueue* q) {
+void drainqueue(const std::shared_ptr<printerqueue>& q) {
   std::unique_lock<std::mutex> hold(q->lock);
   while (!q->failed && (!q->bytes.empty() || q->writing)) {
     size_t before = q->bytes.size();
@@ -151,9 +152,9 @@ void closeport(printerport& p) {
     std::lock_guard<std::mutex> hold(p.queue->lock);
     p.queue->closing = true;
     p.queue->changed.notify_all();
-    // The thread owns the queue from here; it may still be stuck in a write
-    // to a dead device, so the record is never freed.
-    p.queue = nullptr;
+    // The thread finishes what is left (or stays stuck in a write to a dead
+    // device) on its own share of the queue.
+    p.queue.reset();
   }
   p.opened = false;
   p.failed = false;
@@ -198,7 +199,7 @@ void openport(int port) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away costs the bytes only
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  p.queue = new printerqueue;
+  p.queue = std::make_shared<printerqueue>();
   p.queue->fd = fd;
   std::thread(writerloop, p.queue).detach();
 }
@@ -208,7 +209,7 @@ int printbyte(int port, unsigned char abyte) {
   if (!p.opened) openport(port);
   if (p.failed) return statusfailed;
   if (p.queue != nullptr) {
-    printerqueue* q = p.queue;
+    printerqueue* q = p.queue.get();
     std::lock_guard<std::mutex> hold(q->lock);
     if (q->failed || q->bytes.size() >= queuelimit) return statusfailed;
     q->bytes.push_back(abyte);
