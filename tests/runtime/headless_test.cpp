@@ -50,9 +50,10 @@ TEST(HeadlessRun, EndsAfterTheScriptsFinalWait) {
   EXPECT_EQ(before.text, "end of script");
   EXPECT_EQ(last.text, "exit 0");
   EXPECT_EQ(last.ms, before.ms);
-  // The run ends at the first check after the wait, so close to 15 s.
+  // The run ends at the first check for input after the wait: at 15 s, or
+  // when the note or pause the game is in at that moment is over.
   EXPECT_GE(last.ms, 15000.0);
-  EXPECT_LT(last.ms, 15100.0);
+  EXPECT_LT(last.ms, 18000.0);
   // Every line is stamped with three decimals, in order of time.
   double previous = 0;
   for (const std::string& l : lines) {
