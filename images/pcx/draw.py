@@ -104,7 +104,8 @@ def sunset():
     for x0, y, x1 in [(30, 340, 110), (150, 372, 260), (520, 356, 610), (60, 420, 200), (480, 452, 600)]:
         L.append(line(x0, y, x1, y, 2, '#8A4A8A', 0.7))
     dark = '#1A0A20'
-    L.append(below(lambda x: 300 - 22 * math.sin(math.pi * x / 210) if x < 210 else 999, 270, dark, 0, 210))
+    island = lambda x: 302 - 26 * math.sin(math.pi * x / 220)
+    L.append(Layer(lambda x, y: island(x) <= y <= 303, dark, (0, 270, 220, 304)))
     L.append(line(82, 296, 72, 150, 9, dark))
     L.append(line(140, 300, 132, 212, 6, dark))
     for ax, ay, fronds in [(72, 150, [(0, 168), (10, 118), (128, 112), (146, 166), (64, 100)]),
@@ -135,8 +136,8 @@ def hills():
     def shaded(top, bottom, light, dark, curve):
         return lambda x, y: mix(hexrgb(light), hexrgb(dark), (y - curve(x)) / (bottom - top))
     L = [band(0, 0, 640, 300, sunhalo), ellipse(520, 80, 34, 34, '#FFF6B0')]
-    cloud = lambda x, y: mix(hexrgb('#FFFFFF'), hexrgb('#C8D4E8'), (y % 100) / 100)
     for cx, cy in [(130, 70), (330, 120), (600, 180)]:
+        cloud = lambda x, y, cy=cy: mix(hexrgb('#FFFFFF'), hexrgb('#C8D4E8'), (y - cy + 30) / 70)
         for dx, dy, r in [(-40, 8, 26), (-12, -6, 32), (22, 0, 28), (48, 10, 20)]:
             L.append(ellipse(cx + dx, cy + dy, r * 1.3, r, cloud, 0.92))
     far = lambda x: 250 - 40 * math.sin(x / 110 + 0.5) - 18 * math.sin(x / 37)
