@@ -9,12 +9,12 @@
 
 namespace {
 
-using grftest::grfspec;
+using grftest::grfparts;
 
 // A stream long enough for every check position: rows 100 to 103, each
 // with ink at columns 200 to 207; and a seed that would fill below them.
-grfspec longfile() {
-  grfspec s;
+grfparts longfile() {
+  grfparts s;
   s.name = "LONG.GRF";
   s.starty = 100;
   std::string row(200, '.');
@@ -43,12 +43,12 @@ class CheckTest : public grftest::GrfTest {};
 TEST_F(CheckTest, CheckBytesStandWhereTheFileSays) {
   struct passing {
     const char* what;
-    grfspec spec;
+    grfparts parts;
     int inkx, inky;
   };
   std::vector<passing> cases;
   {
-    grfspec s;
+    grfparts s;
     s.firstx = 16;
     s.starty = 10;
     s.data = {0x7F, 0x7F, 0x7F, 0x7F, 0xC1, 0x00, 0x7F};
@@ -56,7 +56,7 @@ TEST_F(CheckTest, CheckBytesStandWhereTheFileSays) {
     cases.push_back({"before the value byte of a run", s, 48, 10});
   }
   {
-    grfspec s;
+    grfparts s;
     s.firstx = 16;
     s.starty = 10;
     s.data.assign(30, 0x7F);
@@ -65,21 +65,21 @@ TEST_F(CheckTest, CheckBytesStandWhereTheFileSays) {
   }
   cases.push_back({"all four in a long stream", longfile(), 200, 103});
   {
-    grfspec s = longfile();
+    grfparts s = longfile();
     s.check1 = grfrules::checkpositionlimit;  // at the limit: no check byte
     cases.push_back({"none for a position at the limit", s, 207, 100});
   }
   open('V');
   for (passing& c : cases) {
-    c.spec.name = "P.GRF";
-    draw(c.spec);
+    c.parts.name = "P.GRF";
+    draw(c.parts);
     EXPECT_TRUE(ink(c.inkx, c.inky)) << c.what;
   }
 }
 
 TEST_F(CheckTest, FillsFollowAStreamWhoseCheckPositionsLieBeyondIt) {
   open('V');
-  grfspec s;
+  grfparts s;
   s.firstx = 16;
   s.starty = 10;
   s.data = {0x00};
@@ -91,25 +91,25 @@ TEST_F(CheckTest, FillsFollowAStreamWhoseCheckPositionsLieBeyondIt) {
 
 struct failingcase {
   const char* what;
-  void (*spoil)(grfspec&);
+  void (*spoil)(grfparts&);
 };
 
 const failingcase failingcases[] = {
-    {"guard word 1 not above the first threshold", [](grfspec& s) { s.guard[0] = grfrules::guardthreshold1; }},
-    {"guard word 2 not below the first threshold", [](grfspec& s) { s.guard[1] = grfrules::guardthreshold1; }},
-    {"guard word 3 not above the second threshold", [](grfspec& s) { s.guard[2] = grfrules::guardthreshold2; }},
-    {"guard word 4 not below the second threshold", [](grfspec& s) { s.guard[3] = grfrules::guardthreshold2; }},
-    {"a stamp byte below the range", [](grfspec& s) { s.stamp[3] = static_cast<char>(grfrules::stampfirst - 1); }},
-    {"a stamp byte above the range", [](grfspec& s) { s.stamp[13] = static_cast<char>(grfrules::stamplast + 1); }},
-    {"name check 2", [](grfspec& s) { s.namecheck[0] = 0; }},
-    {"name check 3", [](grfspec& s) { s.namecheck[1] = 0; }},
-    {"name check 4", [](grfspec& s) { s.namecheck[2] = 0; }},
-    {"the first check byte", [](grfspec& s) { s.checkbyte[0] = 0; }},
-    {"the second check byte", [](grfspec& s) { s.checkbyte[1] = 0; }},
-    {"the third check byte", [](grfspec& s) { s.checkbyte[2] = 0; }},
-    {"the fourth check byte", [](grfspec& s) { s.checkbyte[3] = 0; }},
+    {"guard word 1 not above the first threshold", [](grfparts& s) { s.guard[0] = grfrules::guardthreshold1; }},
+    {"guard word 2 not below the first threshold", [](grfparts& s) { s.guard[1] = grfrules::guardthreshold1; }},
+    {"guard word 3 not above the second threshold", [](grfparts& s) { s.guard[2] = grfrules::guardthreshold2; }},
+    {"guard word 4 not below the second threshold", [](grfparts& s) { s.guard[3] = grfrules::guardthreshold2; }},
+    {"a stamp byte below the range", [](grfparts& s) { s.stamp[3] = static_cast<char>(grfrules::stampfirst - 1); }},
+    {"a stamp byte above the range", [](grfparts& s) { s.stamp[13] = static_cast<char>(grfrules::stamplast + 1); }},
+    {"name check 2", [](grfparts& s) { s.namecheck[0] = 0; }},
+    {"name check 3", [](grfparts& s) { s.namecheck[1] = 0; }},
+    {"name check 4", [](grfparts& s) { s.namecheck[2] = 0; }},
+    {"the first check byte", [](grfparts& s) { s.checkbyte[0] = 0; }},
+    {"the second check byte", [](grfparts& s) { s.checkbyte[1] = 0; }},
+    {"the third check byte", [](grfparts& s) { s.checkbyte[2] = 0; }},
+    {"the fourth check byte", [](grfparts& s) { s.checkbyte[3] = 0; }},
     {"two check bytes at one place in the wrong order",
-     [](grfspec& s) {
+     [](grfparts& s) {
        s.check1 = grfrules::checkposition2;
        int c[3];
        grftest::expectedchecks(s.name, s.check1, c);
@@ -117,7 +117,7 @@ const failingcase failingcases[] = {
        s.checkbyte[1] = s.check1;
      }},
     {"a check byte past the end of a short file",
-     [](grfspec& s) {
+     [](grfparts& s) {
        s.datalength = static_cast<int>(s.data.size());
        s.cut = grfrules::checkposition2 + 1;  // the stream ends before the second check byte
        s.check1 = 10;
@@ -128,7 +128,7 @@ const failingcase failingcases[] = {
 class FailingTest : public grftest::GrfTest, public ::testing::WithParamInterface<failingcase> {};
 
 TEST_P(FailingTest, DrawsTheOutlineThenEndsTheProgram) {
-  grfspec s = longfile();
+  grfparts s = longfile();
   GetParam().spoil(s);
   save(s.name, grftest::build(s));
   ending e = drawinchild('V', s.name);
@@ -144,7 +144,7 @@ TEST_P(FailingTest, DrawsTheOutlineThenEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Grf, FailingTest, ::testing::ValuesIn(failingcases));
 
 TEST_F(CheckTest, AValidFileDrawsInAChildToo) {
-  grfspec s = longfile();
+  grfparts s = longfile();
   save(s.name, grftest::build(s));
   ending e = drawinchild('V', s.name);
   EXPECT_EQ(e.status, 0);
@@ -158,7 +158,7 @@ TEST_F(CheckTest, AFileThatDoesNotOpenEndsTheProgram) {
 }
 
 TEST_F(CheckTest, AShortHeaderFails) {
-  grfspec s = longfile();
+  grfparts s = longfile();
   save(s.name, grftest::build(s).substr(0, 50));
   ending e = drawinchild('V', s.name);
   EXPECT_EQ(e.status, 1);
@@ -173,7 +173,7 @@ struct namecase {
 class NameTest : public grftest::GrfTest, public ::testing::WithParamInterface<namecase> {};
 
 TEST_P(NameTest, AFileIsBoundToItsName) {
-  grfspec s = longfile();
+  grfparts s = longfile();
   s.name = "TILVEN.GRF";
   save(GetParam().openedas, grftest::build(s));
   ending e = drawinchild('V', GetParam().openedas);
@@ -195,7 +195,7 @@ namespace {
 // Outside input: whatever a file holds, the renderer draws it or refuses
 // it, and never faults.
 TEST_F(CheckTest, MangledFilesAreDrawnOrRefusedNeverCrash) {
-  grftest::grfspec s = longfile();
+  grftest::grfparts s = longfile();
   s.name = "M.GRF";
   for (int i = 0; i < 6; i++) s.fills.push_back(grftest::fill(40 * i + 20, 30 * i + 10, i * 3, i * 4, i));
   const std::string good = grftest::build(s);

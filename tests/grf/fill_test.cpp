@@ -5,7 +5,7 @@
 
 namespace {
 
-using grftest::grfspec;
+using grftest::grfparts;
 
 const uint8_t patterns[6][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x44, 0x00, 0x11, 0x00, 0x44, 0x00, 0x11},
@@ -14,7 +14,7 @@ const uint8_t patterns[6][8] = {
 };
 
 // A closed box from (16,10) to (39,20) in GRF coordinates, and one seed in it.
-grfspec boxfile(int colour, int shade, int pattern) {
+grfparts boxfile(int colour, int shade, int pattern) {
   std::vector<std::string> lines;
   std::string edge(16, '.'), side(16, '.');
   edge += std::string(24, '#');
@@ -22,7 +22,7 @@ grfspec boxfile(int colour, int shade, int pattern) {
   lines.push_back(edge);
   for (int y = 11; y < 20; y++) lines.push_back(side);
   lines.push_back(edge);
-  grfspec s;
+  grfparts s;
   s.starty = 10;
   s.data = grftest::rows(lines);
   s.fills.push_back(grftest::fill(24, 15, colour, shade, pattern));
@@ -75,7 +75,7 @@ class PaletteTest : public grftest::GrfTest {};
 
 TEST_F(PaletteTest, SixteenColoursTakeTheFilesPalette) {
   open('V');
-  grfspec s = boxfile(4, 1, 1);
+  grfparts s = boxfile(4, 1, 1);
   const uint8_t want[16] = {0, 9, 18, 27, 36, 45, 54, 63, 1, 2, 3, 4, 5, 6, 7, 63};
   std::copy(want, want + 16, s.palette);
   s.palette[15] = 250;  // out of range: held at 63
@@ -86,7 +86,7 @@ TEST_F(PaletteTest, SixteenColoursTakeTheFilesPalette) {
 
 TEST_F(PaletteTest, TheEga64ModeKeepsItsOwnPalette) {
   open('L');
-  grfspec s = boxfile(4, 1, 1);
+  grfparts s = boxfile(4, 1, 1);
   for (int i = 0; i < 16; i++) s.palette[i] = static_cast<uint8_t>(63 - i);
   draw(s);
   const uint8_t fixed[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
@@ -97,7 +97,7 @@ TEST_F(PaletteTest, TwoColoursLeaveThePaletteAlone) {
   open('F');
   uint8_t before[16];
   std::copy(pc::screen().palette, pc::screen().palette + 16, before);
-  grfspec s = boxfile(4, 1, 1);
+  grfparts s = boxfile(4, 1, 1);
   for (int i = 0; i < 16; i++) s.palette[i] = static_cast<uint8_t>(63 - i);
   draw(s);
   for (int i = 0; i < 16; i++) EXPECT_EQ(pc::screen().palette[i], before[i]) << "entry " << i;
@@ -110,7 +110,7 @@ TEST_F(PaletteTest, FourColoursTakeTheCgaPaletteAndBackground) {
   const cgacase cases[] = {{0, 1, 0, 1}, {1, 9, 1, 9}, {2, 0, 2, 0}, {3, 14, 3, 14}, {7, 40, 3, 15}};
   for (const cgacase& c : cases) {
     open('C');
-    grfspec s = boxfile(4, 7, 1);
+    grfparts s = boxfile(4, 7, 1);
     s.cgapalette = static_cast<uint8_t>(c.palette);
     s.cgabackground = static_cast<uint8_t>(c.background);
     draw(s);

@@ -23,7 +23,7 @@
 namespace grftest {
 
 // A GRF file described field by field; the defaults make a valid file.
-struct grfspec {
+struct grfparts {
   std::string name = "T.GRF";  // the name the checks bind it to
   int16_t firstx = 0, starty = 0, right = 639, bottom = 337;
   std::vector<uint8_t> data;  // the data stream without check bytes
@@ -55,7 +55,7 @@ inline void expectedchecks(const std::string& name, uint8_t c1, int out[3]) {
   out[2] = (n1 + out[1]) % m;
 }
 
-inline std::string build(const grfspec& s) {
+inline std::string build(const grfparts& s) {
   int checks[3];
   expectedchecks(s.name, s.check1, checks);
   for (int i = 0; i < 3; i++)
@@ -159,7 +159,7 @@ class GrfTest : public ::testing::Test {
             static_cast<int16_t>(screeninfo.maxcolour), static_cast<int16_t>(screeninfo.xscale),
             static_cast<uint8_t>(screeninfo.yscale), screeninfo.colourclass);
   }
-  void draw(const grfspec& s) {
+  void draw(const grfparts& s) {
     save(s.name, build(s));
     draw(s.name);
   }

@@ -4,7 +4,7 @@
 
 namespace {
 
-using grftest::grfspec;
+using grftest::grfparts;
 
 struct point {
   int x, y;
@@ -24,7 +24,7 @@ class StreamTest : public grftest::GrfTest, public ::testing::WithParamInterface
 TEST_P(StreamTest, DrawsInkWhereTheStreamSays) {
   const streamcase& c = GetParam();
   open(c.letter);
-  grfspec s;
+  grfparts s;
   s.firstx = c.firstx;
   s.starty = c.starty;
   s.right = c.right;
@@ -78,7 +78,7 @@ class FrameTest : public grftest::GrfTest {};
 
 TEST_F(FrameTest, PaperAreaFrameAndSettingsLeftBehind) {
   open('V');
-  grfspec s;
+  grfparts s;
   draw(s);
   // The frame in ink around the picture area, paper inside, and below it
   // the message line.
