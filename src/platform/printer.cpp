@@ -148,13 +148,13 @@ void closeport(printerport& p) {
   if (p.fd >= 0) ::close(p.fd);
   p.fd = -1;
   if (p.queue != nullptr) {
-    drainqueue(p.queue);
-    std::lock_guard<std::mutex> hold(p.queue->lock);
-    p.queue->closing = true;
-    p.queue->changed.notify_all();
     // The thread finishes what is left (or stays stuck in a write to a dead
     // device) on its own share of the queue.
-    p.queue.reset();
+    std::shared_ptr<printerqueue> q = std::move(p.queue);
+    drainqueue(q);
+    std::lock_guard<std::mutex> hold(q->lock);
+    q->closing = true;
+    q->changed.notify_all();
   }
   p.opened = false;
   p.failed = false;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -69,7 +70,13 @@ TEST_F(PrinterPorts, FileTargetIsCreatedAndAppendedTo) {
 }
 
 TEST_F(PrinterPorts, BytesBeforeAFeedReachTheFileAtTheLatestAtExit) {
-  std::string f = file("tilvenexit");
+  // Writer threads of earlier tests may still be about: the child starts
+  // afresh, so it must find the same file name by itself.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string f = "/tmp/tilvenexit-" +
+                        std::to_string(std::hash<std::string>()(TILVEN_BINARY_DIR)) + ".prn";
+  std::remove(f.c_str());
+  files.push_back(f);
   EXPECT_EXIT(
       {
         pc::setprintertarget(0, f);
