@@ -81,6 +81,16 @@ TEST_F(PrintInGame, KeyboardPrintsThePictureToLpt1) {
   EXPECT_FALSE(fs::exists(dir / "other.prn") && fs::file_size(dir / "other.prn") > 0);
 }
 
+TEST_F(PrintInGame, TwoPrintsMakeTwoPagesInTheFile) {
+  // The menus remember PRINT and LPT1: Enter, Enter prints again.
+  std::string script = std::string(keyboardprint) + "key enter\nwait 500\nkey enter\nwait 200\n" +
+                       "key enter\nwait 500\n";
+  ASSERT_EQ(run(script, "K --lpt1 out.prn"), 0);
+  std::string b = readfile(dir / "out.prn");
+  ASSERT_EQ(b.size(), 2u * 28469u);
+  EXPECT_EQ(b.substr(0, 28469), b.substr(28469));
+}
+
 TEST_F(PrintInGame, EscStopsAfterTheFirstBandOnLpt2) {
   std::string script = std::string(keyboardprint) + "key down\nkey enter\nkey esc\nwait 2000\n";
   ASSERT_EQ(run(script, "K --lpt2 out.prn"), 0);
