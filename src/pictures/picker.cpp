@@ -72,8 +72,10 @@ void putslot(int index, const std::string& name, size_t extlength) {
   slots[index][base] = '\0';
 }
 
+}  // namespace
+
 // A folder opens with fopen here, unlike on DOS, so ask what was opened.
-uint8_t opensasfile(const std::string& name) {
+uint8_t picturefileopens(const std::string& name) {
   if (name.empty()) return 0;
   std::FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) return 0;
@@ -82,8 +84,6 @@ uint8_t opensasfile(const std::string& name) {
   std::fclose(f);
   return isfile ? 1 : 0;
 }
-
-}  // namespace
 
 uint8_t pickpicture() {
   const bool grf = gamestate.picturesource == 1;
@@ -127,7 +127,7 @@ uint8_t pickpicture() {
         gamestate.picturename = names[pagestart + chosen - 1];
         gamestate.puzzleover = 1;
       }
-      return opensasfile(gamestate.picturename);
+      return picturefileopens(gamestate.picturename);
     }
   }
 }

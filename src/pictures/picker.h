@@ -1,6 +1,7 @@
 // The picture file picker.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Lists the picture files of the current source in the current folder and
 // lets the player choose one. Returns 1 when picturename then opens as a file.
@@ -8,3 +9,6 @@ uint8_t pickpicture();
 
 // The row the picker's menu opens on; kept from call to call, 1 at start.
 extern int8_t pickerselection;
+
+// 1 when name opens for reading as a file (a folder does not count).
+uint8_t picturefileopens(const std::string& name);

@@ -132,6 +132,9 @@ void restorescreen(savedscreen& saved) {
 void printpicture() {
   uint8_t row = openmenu(printitems, &printselection, rows(printitems));
   if (row != 0 && row != 1) return;
+  // Drawing a picture whose file is not there would end the game; there is
+  // nothing to print then.
+  if (!picturefileopens(gamestate.picturename)) return;
   const int oldcolour = getcolor();
   fillsettingstype oldfill;
   getfillsettings(&oldfill);

@@ -238,6 +238,24 @@ TEST_F(MainMenuFolder, PcxWithoutFilesKeepsTheMenuRow) {
   EXPECT_NE(std::find(t.begin(), t.end(), "NO PCX FILE FOUND:PRESS ANY KEY"), t.end());
 }
 
+TEST_F(MainMenuFolder, PrintWithoutAPictureFileDoesNothing) {
+  start(false);
+  fs::create_directory("PICS.GRF");
+  const std::string lpt = (folder / "lpt1.out").string();
+  pc::setprintertarget(0, lpt);
+  for (const char* name : {"GONE.GRF", "PICS.GRF"}) {
+    gamestate.picturename = name;
+    drawbackground();
+    const std::vector<uint8_t> board = page();
+    printselection = 0;
+    mainselection = 7;
+    keys({enter, enter, esc});  // PRINT, LPT1, close
+    mainmenu();
+    EXPECT_EQ(page(), board) << name;
+    EXPECT_FALSE(fs::exists(lpt)) << name;
+  }
+}
+
 // PRINT draws the whole picture to print it; the board the player was
 // working on comes back afterwards, palette and all.
 struct PrintCase {
