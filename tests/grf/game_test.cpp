@@ -1,0 +1,101 @@
+// The renderer inside the whole game: the picture the game shows at the
+// start prompt is the one drawgrf draws, on every colour class, and a
+// broken file ends the game with its message after the outline.
+#include <png.h>
+
+#include <cstring>
+
+#include "grftest.h"
+
+namespace {
+
+struct gamerun {
+  int status = -1;
+  std::string output;
+};
+
+gamerun rungame(const std::filesystem::path& dir, const std::string& letter, const std::string& script) {
+  {
+    std::ofstream out(dir / "s.txt");
+    out << script;
+  }
+  std::string cmd = "cd '" + dir.string() + "' && '" TILVEN_EXE "' --headless " + letter +
+                    " --no-mouse --seed 5 --script s.txt --screenshot shot.png 2>/dev/null";
+  gamerun r;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  return r;
+}
+
+// Through the title and the picker (one file) to START; the picture is then
+// drawn and the start prompt waits.
+const char* const tostart = "key space\nwait 100\nkey enter\nwait 100\nkey enter\nwait 200\nshot prompt.png\n";
+
+bool readrgb(const std::filesystem::path& path, int& w, int& h, std::vector<uint32_t>& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> buf(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return false;
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  out.resize(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < out.size(); i++)
+    out[i] = static_cast<uint32_t>(buf[i * 3] << 16 | buf[i * 3 + 1] << 8 | buf[i * 3 + 2]);
+  return true;
+}
+
+class GameTest : public grftest::GrfTest {};
+
+TEST_F(GameTest, TheGameShowsThePictureDrawgrfDraws) {
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
+  for (char letter : {'V', 'C', 'G', 'L'}) {
+    gamerun r = rungame(dir, std::string(1, letter), tostart);
+    ASSERT_EQ(r.status, 0) << letter;
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(readrgb(dir / "prompt.png", w, h, shown)) << letter;
+
+    open(letter);
+    draw("TILVEN.GRF");
+    std::vector<uint32_t> drawn;
+    pc::visiblergb(drawn);
+    ASSERT_EQ(w, pc::screen().width) << letter;
+    ASSERT_EQ(h, pc::screen().height) << letter;
+    int differ = 0;
+    for (int y = 0; y < screeninfo.maxy - 12; y++)  // the picture, not the message line
+      for (int x = 0; x <= screeninfo.maxx; x++)
+        if (shown[y * w + x] != drawn[y * w + x]) differ++;
+    EXPECT_EQ(differ, 0) << letter;
+    closegraph();
+  }
+}
+
+TEST_F(GameTest, ABrokenPictureEndsTheGameAfterItsOutline) {
+  grftest::grfparts s;
+  s.name = "TILVEN.GRF";
+  s.starty = 100;
+  std::string row(200, '.');
+  row += "########";
+  s.data = grftest::rows({row, row});
+  s.stamp[0] = 1;  // outside the stamp range
+  s.fills.push_back(grftest::fill(300, 150, 4, 1, 1));
+  save("TILVEN.GRF", grftest::build(s));
+  gamerun r = rungame(dir, "V", tostart);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "GRF INPUT FILE ERROR\n\n");
+  int w = 0, h = 0;
+  std::vector<uint32_t> shot;
+  ASSERT_TRUE(readrgb(dir / "shot.png", w, h, shot));
+  EXPECT_EQ(shot[100 * w + 200], 0x000000u);  // the outline
+  EXPECT_EQ(shot[150 * w + 300], 0xFFFFFFu);  // no fill
+}
+
+}  // namespace
