@@ -23,6 +23,7 @@ enum kitstatus {
   kitwrongmode = -4,    // the display type is not the video mode in use
   kitbadpalette = -5,   // a palette read for another type, or values out of range
   kitnopage = -6,       // no such video page
+  kitnobuffer = -7,     // no buffer given at set-up
 };
 
 // The layout of the 64-byte palette the kit hands out and takes back.
@@ -98,7 +99,7 @@ int pcx_setbuffer(void* buffer, unsigned size) {
   if (!buffer || size == 0) {
     kit.buffer = nullptr;
     kit.buffersize = 0;
-    return kitnodisplay;
+    return kitnobuffer;
   }
   kit.buffer = static_cast<uint8_t*>(buffer);
   kit.buffersize = size;
@@ -145,7 +146,7 @@ int pcx_setpalette(const uint8_t* palette) {
   if (kit.display->colours == 16) {
     for (int i = 0; i < 16; ++i)
       if (palette[i] > 63) return kitbadpalette;
-    pc::setegapalette(palette);
+    for (int i = 0; i < 16; ++i) setpalette(i, palette[i]);
   } else if (kit.display->colours == 4) {
     if (palette[cgabackgroundbyte] > 15 || palette[cgapalettebyte] > 3) return kitbadpalette;
     setpalette(0, palette[cgabackgroundbyte]);
