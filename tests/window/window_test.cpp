@@ -85,25 +85,45 @@ class Window : public ::testing::Test {
   fs::path dir_;
 };
 
-// Waits (up to 20 s) for the window to be mapped and puts its id in $W.
-const char findwindow[] =
-    "W=''\n"
-    "for i in $(seq 1 200); do\n"
-    "  W=$(xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1)\n"
-    "  [ -n \"$W\" ] && break\n"
-    "  sleep 0.1\n"
-    "done\n";
+// Shell helpers: findwindow waits (up to 30 s) for the window to be mapped
+// and puts its id in $W; waitfor TEXT waits (up to 60 s) for the transcript
+// to show TEXT, so keys and clicks go in when the game is ready for them,
+// however slowly it runs (a sanitizer build, a busy machine).
+const char helpers[] =
+    "findwindow() {\n"
+    "  W=''\n"
+    "  for i in $(seq 1 300); do\n"
+    "    W=$(xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1)\n"
+    "    [ -n \"$W\" ] && return 0\n"
+    "    sleep 0.1\n"
+    "  done\n"
+    "  return 1\n"
+    "}\n"
+    "waitfor() {\n"
+    "  for i in $(seq 1 600); do\n"
+    "    grep -qF \"$1\" t.txt 2>/dev/null && return 0\n"
+    "    sleep 0.1\n"
+    "  done\n"
+    "  return 1\n"
+    "}\n";
 
 TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
   std::ofstream(dir_ / "s.txt") << "wait 500\nkey space\nwait 1500\nshot menu.png\nkey enter\n"
                                    "wait 700\nkey up\nwait 400\nkey enter\nwait 400\nkey enter\n";
-  bool canlook = installed("xdotool") && installed("import");
-  onx(std::string("\"$TILVEN\" --no-mouse --scale 1 --script s.txt --transcript t.txt "
-                  "--screenshot end.png &\n"
-                  "P=$!\n") +
-      (canlook ? std::string(findwindow) +
-                     "sleep 1.2\n"
-                     "import -window root root.png\n"
+  bool canlook = installed("xdotool") && installed("import") && installed("convert");
+  // What X shows, captured until the title is there: drawn in several
+  // colours, not a blank.
+  onx(std::string(helpers) +
+      "\"$TILVEN\" --no-mouse --scale 1 --script s.txt --transcript t.txt "
+      "--screenshot end.png &\n"
+      "P=$!\n" +
+      (canlook ? std::string("findwindow\n"
+                             "for i in $(seq 1 100); do\n"
+                             "  import -window root root.png 2>/dev/null\n"
+                             "  convert root.png -format %k info: > colours 2>/dev/null\n"
+                             "  [ \"$(cat colours)\" -ge 3 ] 2>/dev/null && break\n"
+                             "  sleep 0.1\n"
+                             "done\n")
                : std::string()) +
       "wait $P; echo $? > status\n");
   EXPECT_EQ(status(), 0) << log();
@@ -114,22 +134,18 @@ TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
   EXPECT_TRUE(fs::exists(dir_ / "menu.png"));
   EXPECT_TRUE(fs::exists(dir_ / "end.png"));
   if (!canlook) GTEST_SKIP() << "xdotool or ImageMagick missing: the presented picture is not checked";
-  // What X shows: the title screen drawn in several colours, not a blank.
-  ASSERT_TRUE(fs::exists(dir_ / "root.png")) << log();
-  std::string cmd = "cd '" + dir_.string() + "' && convert root.png -format %k info: > colours";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_GE(std::atoi(slurp(dir_ / "colours").c_str()), 3) << "the window showed nothing";
 }
 
 TEST_F(Window, TakesKeysTypedOnTheDisplay) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  onx(std::string("\"$TILVEN\" --no-mouse --transcript t.txt &\nP=$!\n") + findwindow +
-      "xdotool windowfocus --sync \"$W\" 2>/dev/null || true\n"
-      "sleep 0.5; xdotool key space\n"
-      "sleep 1.5; xdotool key Return\n"
-      "sleep 1.0; xdotool key Up\n"
-      "sleep 0.6; xdotool key Return\n"
-      "sleep 0.6; xdotool key Return\n"
+  onx(std::string(helpers) + "\"$TILVEN\" --no-mouse --transcript t.txt &\nP=$!\n" +
+      "findwindow\n"
+      "xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
+      "waitfor TILVEN; xdotool key space\n"
+      "waitfor 'PRESS ANY KEY'; xdotool key Return\n"
+      "waitfor QUIT; xdotool key Up; sleep 0.3; xdotool key Return\n"
+      "waitfor 'EXIT TO DOS'; xdotool key Return\n"
       "wait $P; echo $? > status\n");
   EXPECT_EQ(status(), 0) << log();
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
@@ -142,12 +158,18 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
   // 640x480 window, 640x350 screen: screen row y shows at window row
   // y * 480 / 350. QUIT is the menu's last row (text at y 202), the quit
   // dialog's EXIT its second (text at y 167).
-  onx(std::string("\"$TILVEN\" --scale 1 --transcript t.txt &\nP=$!\n") + findwindow +
-      "sleep 0.5; xdotool key --window \"$W\" space; xdotool windowfocus \"$W\" 2>/dev/null\n"
-      "sleep 1.5; xdotool mousemove --window \"$W\" 320 200 click 1\n"
-      "sleep 1.0; xdotool mousemove --window \"$W\" 300 282; sleep 0.3; xdotool click 1\n"
-      "sleep 1.0; xdotool mousemove --window \"$W\" 300 234; sleep 0.3; xdotool click 1\n"
-      "sleep 2; kill $P 2>/dev/null\n"
+  onx(std::string(helpers) + "\"$TILVEN\" --scale 1 --transcript t.txt &\nP=$!\n" +
+      "findwindow\n"
+      "xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
+      "waitfor TILVEN; xdotool key space\n"
+      "waitfor 'PRESS ANY BUTTON'; sleep 0.3; xdotool mousemove --window \"$W\" 320 200 click 1\n"
+      "waitfor QUIT; sleep 0.5; xdotool mousemove --window \"$W\" 300 282; sleep 0.5; xdotool click 1\n"
+      "waitfor 'EXIT TO DOS'; sleep 0.5; xdotool mousemove --window \"$W\" 300 234; sleep 0.5; "
+      "xdotool click 1\n"
+      // Ends by itself; if the click went astray, stop it so the test fails
+      // on what the transcript lacks rather than on a timeout.
+      "for i in $(seq 1 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done\n"
+      "kill $P 2>/dev/null\n"
       "wait $P; echo $? > status\n");
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
   EXPECT_EQ(status(), 0) << log();
@@ -159,8 +181,8 @@ TEST_F(Window, AQuitRequestEndsWithStatusZero) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   // Closing the window arrives as a quit request; so does SIGTERM, which is
   // what an ending session sends, and which a bare X server can deliver.
-  onx(std::string("\"$TILVEN\" --transcript t.txt --screenshot end.png &\nP=$!\n") + findwindow +
-      "sleep 1\nkill -TERM $P\n"
+  onx(std::string(helpers) + "\"$TILVEN\" --transcript t.txt --screenshot end.png &\nP=$!\n" +
+      "findwindow; waitfor TILVEN\nkill -TERM $P\n"
       "wait $P; echo $? > status\n");
   EXPECT_EQ(status(), 0) << log();
   ASSERT_FALSE(transcript().empty()) << log();
