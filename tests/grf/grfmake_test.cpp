@@ -201,6 +201,30 @@ TEST_F(GrfmakeTest, NamesTheFileForItsTargetName) {
   EXPECT_EQ(drawinchild('V', "Z.GRF").status, 1);
 }
 
+TEST_F(GrfmakeTest, ReadsPnmPicturesInEightAndSixteenBits) {
+  struct pnmcase {
+    const char* name;
+    std::string bytes;
+  };
+  // A 4 x 2 picture of EGA green (0x00AA00): colour and grey forms.
+  std::string rgb8 = "P6\n4 2\n255\n", grey16 = "P5\n4 2\n65535\n";
+  for (int i = 0; i < 8; i++) {
+    rgb8 += std::string("\x00\xAA\x00", 3);
+    grey16 += std::string("\x55\x55", 2);
+  }
+  const pnmcase cases[] = {{"GREEN.GRF", rgb8}, {"GREY.GRF", grey16}};
+  const int want[] = {2, 56};  // EGA green; dark grey
+  for (size_t i = 0; i < 2; i++) {
+    save("p.pnm", cases[i].bytes);
+    runresult r = run("'" + (dir / "p.pnm").string() + "' '" + (dir / cases[i].name).string() + "'");
+    ASSERT_EQ(r.status, 0) << cases[i].name << ": " << r.output;
+    open('V');
+    draw(cases[i].name);
+    EXPECT_EQ(pc::screen().palette[getpixel(320, 168)], want[i]) << cases[i].name;
+    closegraph();
+  }
+}
+
 TEST_F(GrfmakeTest, UsageErrorsGiveOneLineAndStatus2) {
   const char* const cases[] = {
       "",

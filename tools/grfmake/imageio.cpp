@@ -1,7 +1,12 @@
-// Reading the pictures grfmake starts from: PNG through libpng, and binary
-// PNM (P5, P6) so that anything netpbm or ImageMagick can convert will do.
+// Reading the pictures grfmake starts from: PNG through libpng, binary PNM
+// (P5, P6), and anything else (JPEG, GIF, BMP, SVG...) through ImageMagick's
+// convert when it is installed.
 #include <png.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,13 +67,17 @@ int pnmnumber(FILE* f) {
 bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
   int kind = std::fgetc(f);
   kind = std::fgetc(f);
+  if (kind != '5' && kind != '6') {
+    error = "not a binary PNM picture";
+    return false;
+  }
   int w = pnmnumber(f), h = pnmnumber(f), maxval = pnmnumber(f);
-  if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 255) {
+  if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 65535) {
     error = "unsupported PNM header";
     return false;
   }
-  int channels = kind == '6' ? 3 : 1;
-  std::vector<uint8_t> data(static_cast<size_t>(w) * h * channels);
+  const int channels = kind == '6' ? 3 : 1, bytes = maxval > 255 ? 2 : 1;
+  std::vector<uint8_t> data(static_cast<size_t>(w) * h * channels * bytes);
   if (std::fread(data.data(), 1, data.size(), f) != data.size()) {
     error = "PNM data ends early";
     return false;
@@ -77,8 +86,43 @@ bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
   out.height = h;
   out.pixels.resize(static_cast<size_t>(w) * h * 3);
   for (size_t i = 0; i < static_cast<size_t>(w) * h; i++)
-    for (int c = 0; c < 3; c++) out.pixels[i * 3 + c] = linear(data[i * channels + (channels == 3 ? c : 0)] * 255 / maxval);
+    for (int c = 0; c < 3; c++) {
+      size_t at = (i * channels + (channels == 3 ? c : 0)) * bytes;
+      int v = bytes == 2 ? data[at] << 8 | data[at + 1] : data[at];
+      out.pixels[i * 3 + c] = linear(static_cast<int>((static_cast<long>(v) * 255 + maxval / 2) / maxval));
+    }
   return true;
+}
+
+// Lets convert turn the picture into PNM on a pipe; no shell, so any file
+// name is safe.
+bool loadconverted(const std::string& path, rgbimage& out, std::string& error) {
+  int fd[2];
+  if (pipe(fd) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fd[0]);
+    close(fd[1]);
+    return false;
+  }
+  if (pid == 0) {
+    dup2(fd[1], 1);
+    close(fd[0]);
+    close(fd[1]);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 2);  // our own one-line message says it
+    execlp("convert", "convert", path.c_str(), "-background", "white", "-flatten", "-depth", "8", "ppm:-",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fd[1]);
+  FILE* f = fdopen(fd[0], "rb");
+  bool ok = f != nullptr && loadpnm(f, out, error);
+  if (f != nullptr) std::fclose(f);
+  else close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -107,7 +151,10 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
     }
     return true;
   }
-  error = path + ": not a PNG or binary PNM picture";
+  f.reset();
+  std::string ignored;
+  if (loadconverted(path, out, ignored)) return true;
+  error = path + ": not a picture grfmake can read (PNG, PNM, or what ImageMagick's convert reads)";
   return false;
 }
 
