@@ -297,18 +297,11 @@ class Window : public Backend {
     return true;
   }
 
-  // The largest 4:3 rectangle that fits the window, centred.
   SDL_Rect picture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect r{0, 0, w, h};
-    if (w * 3 > h * 4)
-      r.w = h * 4 / 3;
-    else
-      r.h = w * 3 / 4;
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+    Area a = fourbythree(w, h);
+    return SDL_Rect{a.x, a.y, a.w, a.h};
   }
 
   Shown look() {
@@ -384,6 +377,17 @@ class Window : public Backend {
 };
 
 }  // namespace
+
+Area fourbythree(int w, int h) {
+  Area a{0, 0, std::max(w, 0), std::max(h, 0)};
+  if (a.w * 3 > a.h * 4)
+    a.w = a.h * 4 / 3;
+  else
+    a.h = a.w * 3 / 4;
+  a.x = (w - a.w) / 2;
+  a.y = (h - a.h) / 2;
+  return a;
+}
 
 void usewindow(const std::vector<ScriptLine>& script) {
   setbackend(std::make_unique<Window>(script));

@@ -9,4 +9,11 @@ namespace pc {
 // Installs the window backend; the script (maybe empty) plays in real time
 // alongside the person's own input.
 void usewindow(const std::vector<ScriptLine>& script);
+
+// Where the picture goes in a window of w x h drawing pixels: the largest
+// 4:3 rectangle that fits, centred (every mode filled a 4:3 monitor).
+struct Area {
+  int x, y, w, h;
+};
+Area fourbythree(int w, int h);
 }  // namespace pc
