@@ -348,14 +348,16 @@ class Window : public Backend {
     lastpresent_ = t;
   }
 
-  // The arrow keeps the size it had on the monitor: scaled as the pixels are.
+  // The arrow is drawn in the screen's own pixels, so it keeps the size and
+  // shape it had on the monitor; in the 320-pixel mode the driver drew its
+  // 16-unit-wide shape on 8 double-wide pixels.
   void drawpointer(const SDL_Rect& dst, int mx, int my) {
     const Screen& s = screen();
     int units = std::max(1, mousedrv_xunits());
     double sx = static_cast<double>(dst.w) / s.width, sy = static_cast<double>(dst.h) / s.height;
-    double size = std::max(1.0, static_cast<double>(dst.h) / 350.0);
     SDL_Rect r{dst.x + static_cast<int>(mx / units * sx), dst.y + static_cast<int>(my * sy),
-               static_cast<int>(pointerw_ * size), static_cast<int>(pointerh_ * size)};
+               std::max(1, static_cast<int>(pointerw_ * sx / units + 0.5)),
+               std::max(1, static_cast<int>(pointerh_ * sy + 0.5))};
     SDL_RenderSetClipRect(renderer_, &dst);
     SDL_RenderCopy(renderer_, pointer_, nullptr, &r);
     SDL_RenderSetClipRect(renderer_, nullptr);
