@@ -157,6 +157,17 @@ TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
     EXPECT_EQ(pc::screen().palette[getpixel(x, y)], egavalues[i]) << "patch " << i;
   }
   EXPECT_TRUE(ink(213, 84));  // a border between patches
+  // Every pixel away from the borders shows its own patch's colour: no fill
+  // ran over into a neighbour, not even along the frame.
+  int wrong = 0;
+  for (int y = 1; y < 336; y++)
+    for (int x = 1; x < 639; x++) {
+      const int py = y * 464 / 337, patch = (py / 232) * 3 + x * 3 / 640;
+      const bool nearborder = std::abs(x - 213) < 3 || std::abs(x - 427) < 3 || std::abs(y - 168) < 3;
+      if (nearborder || ink(x, y)) continue;
+      if (pc::screen().palette[getpixel(x, y)] != egavalues[patch]) wrong++;
+    }
+  EXPECT_EQ(wrong, 0);
   closegraph();
 
   for (char letter : {'C', 'G', 'F', 'L'}) {

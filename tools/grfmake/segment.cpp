@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "grfmake.h"
 
@@ -220,7 +221,11 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
   std::vector<double> area(labels, 0);
   double inkarea = 0;
   for (int i = 0; i < W * H; i++) {
-    regionlabel[i] = lines.ink[i] ? -1 : label[i];
+    // The frame the game draws covers the first row and column and the
+    // last column: they belong to no region.
+    const int x = i % W, y = i / W;
+    const bool frame = x == 0 || y == 0 || x >= grfrightlimit;
+    regionlabel[i] = lines.ink[i] || frame ? -1 : label[i];
     if (regionlabel[i] >= 0) area[regionlabel[i]] += 1;
     else inkarea += 1;
   }
@@ -272,18 +277,6 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
   for (int i = 0; i < 16; i++) plan.palette[i] = static_cast<uint8_t>(defaultpalette[i]);
   for (int l = 0; l < labels; l++) plan.palette[index[l]] = static_cast<uint8_t>(ega[l]);
 
-  // How much border each pair of regions shares, across the ink between them.
-  std::vector<std::vector<double>> touch(labels, std::vector<double>(labels, 0));
-  for (int y = 0; y + 2 < H; y++)
-    for (int x = 0; x + 2 < W; x++) {
-      int a = regionlabel[y * W + x];
-      if (a < 0) continue;
-      for (int q : {y * W + x + 2, (y + 2) * W + x}) {
-        int b = regionlabel[q];
-        if (b >= 0 && b != a) touch[a][b] += 1, touch[b][a] += 1;
-      }
-    }
-
   // CGA: the palette and background that show the regions best, the ink
   // (drawn in the background colour) counting as black.
   std::vector<int> shade(labels, 0);
@@ -313,32 +306,79 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
       }
     }
 
+  // From here on each region (a connected area of one colour) chooses its
+  // own shade and pattern, so that two areas of one colour can differ where
+  // their neighbours ask for it.
+  std::vector<int> region(W * H, -1);
+  std::vector<int> regioncolour;
+  std::vector<double> regionarea;
+  {
+    std::vector<int> stack;
+    for (int start = 0; start < W * H; start++) {
+      if (regionlabel[start] < 0 || region[start] >= 0) continue;
+      const int r = static_cast<int>(regioncolour.size());
+      regioncolour.push_back(regionlabel[start]);
+      regionarea.push_back(0);
+      region[start] = r;
+      stack.push_back(start);
+      while (!stack.empty()) {
+        int p = stack.back();
+        stack.pop_back();
+        regionarea[r] += 1;
+        int x = p % W, y = p / W;
+        const int next[4] = {x > 0 ? p - 1 : -1, x < W - 1 ? p + 1 : -1, y > 0 ? p - W : -1, y < H - 1 ? p + W : -1};
+        for (int q : next)
+          if (q >= 0 && region[q] < 0 && regionlabel[q] >= 0) region[q] = r, stack.push_back(q);
+      }
+    }
+  }
+  const int regions = static_cast<int>(regioncolour.size());
+
+  // How much border each pair of regions shares, across the ink between them.
+  std::vector<std::vector<std::pair<int, double>>> touch(regions);
+  {
+    std::map<std::pair<int, int>, double> border;
+    for (int y = 0; y + 2 < H; y++)
+      for (int x = 0; x + 2 < W; x++) {
+        int a = region[y * W + x];
+        if (a < 0) continue;
+        for (int q : {y * W + x + 2, (y + 2) * W + x}) {
+          int b = region[q];
+          if (b >= 0 && b != a) border[{std::min(a, b), std::max(a, b)}] += 1;
+        }
+      }
+    for (const auto& [pair, length] : border) {
+      touch[pair.first].push_back({pair.second, length});
+      touch[pair.second].push_back({pair.first, length});
+    }
+  }
+
   // Two colours: black, the sparse dots, a half tone and white, by lightness.
-  std::vector<int> pattern(labels, 0);
-  for (int l = 0; l < labels; l++) {
-    float want = lightness(egacolour(ega[l]));
-    pattern[l] = want < 12.0f ? 0 : want < 36.0f ? 1 : want < 88.0f ? 2 : 5;
+  std::vector<int> pattern(regions), regionshade(regions);
+  for (int r = 0; r < regions; r++) {
+    float want = lightness(egacolour(ega[regioncolour[r]]));
+    pattern[r] = want < 12.0f ? 0 : want < 36.0f ? 1 : want < 88.0f ? 2 : 5;
+    regionshade[r] = shade[regioncolour[r]];
   }
 
   // A region beside another of the very same plain shade would run into it
   // on screen: trade a little likeness for a different look, the more
   // readily the smaller the region and the longer their common border.
   // Half tones are left alone here; their textures tell them apart below.
-  std::vector<int> ascending(labels);
-  for (int l = 0; l < labels; l++) ascending[l] = l;
-  std::sort(ascending.begin(), ascending.end(), [&](int a, int b) { return area[a] < area[b]; });
+  std::vector<int> ascending(regions);
+  for (int r = 0; r < regions; r++) ascending[r] = r;
+  std::sort(ascending.begin(), ascending.end(), [&](int a, int b) { return regionarea[a] < regionarea[b]; });
   auto refine = [&](std::vector<int>& fill, const std::vector<int>& options, auto error, auto ishalf) {
     const double clashweight = 400.0;
     for (int round = 0; round < 3; round++)
-      for (int l : ascending) {
-        if (area[l] == 0) continue;
+      for (int r : ascending) {
         double best = std::numeric_limits<double>::max();
         for (int o : options) {
-          double c = area[l] * error(l, o);
+          double c = regionarea[r] * error(regioncolour[r], o);
           if (!ishalf(o))
-            for (int m = 0; m < labels; m++)
-              if (m != l && fill[m] == o) c += clashweight * touch[l][m];
-          if (c < best) best = c, fill[l] = o;
+            for (const auto& [m, length] : touch[r])
+              if (fill[m] == o) c += clashweight * length;
+          if (c < best) best = c, fill[r] = o;
         }
       }
   };
@@ -359,45 +399,43 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
                                   patterndensity[(sh - 1) % 5 + 1]);
         err[l][sh] = shadeerror(egacolour(ega[l]), shown);
       }
-    refine(shade, options, [&](int l, int sh) { return err[l][sh]; },
+    refine(regionshade, options, [&](int l, int sh) { return err[l][sh]; },
            [](int sh) { return sh > 0 && (sh - 1) % 5 + 1 == 2; });
   }
 
   // Half tones look alike whatever their lightness, so neighbouring regions
   // in one half tone get different textures; the largest regions choose
   // first, and the finest texture is the first choice.
-  std::vector<int> order(labels);
-  for (int l = 0; l < labels; l++) order[l] = l;
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return area[a] > area[b]; });
+  const std::vector<int> descending(ascending.rbegin(), ascending.rend());
   const int textures[3] = {4, 2, 3};
   auto vary = [&](std::vector<int>& fill, auto ishalf, auto texture) {
-    std::vector<int> chosen(labels, -1);
-    for (int l : order) {
-      if (!ishalf(fill[l])) continue;
+    std::vector<int> chosen(regions, -1);
+    for (int r : descending) {
+      if (!ishalf(fill[r])) continue;
       int best = 0;
       double bestclash = std::numeric_limits<double>::max();
       for (int t = 0; t < 3; t++) {
         double clash = 0;
-        for (int m = 0; m < labels; m++)
-          if (chosen[m] == t && ishalf(fill[m]) && texture(fill[m], 0) == texture(fill[l], 0)) clash += touch[l][m];
+        for (const auto& [m, length] : touch[r])
+          if (chosen[m] == t && texture(fill[m], 0) == texture(fill[r], 0)) clash += length;
         if (clash < bestclash) bestclash = clash, best = t;
       }
-      chosen[l] = best;
-      fill[l] = texture(fill[l], textures[best]);
+      chosen[r] = best;
+      fill[r] = texture(fill[r], textures[best]);
     }
   };
   // Patterns: every half tone is alike. Shades: alike within one colour.
   vary(pattern, [](int p) { return p >= 2 && p <= 4; }, [](int, int t) { return t; });
-  vary(shade, [](int s) { return s > 0 && (s - 1) % 5 + 1 >= 2 && (s - 1) % 5 + 1 <= 4; },
+  vary(regionshade, [](int s) { return s > 0 && (s - 1) % 5 + 1 >= 2 && (s - 1) % 5 + 1 <= 4; },
        [](int s, int t) { return ((s - 1) / 5) * 5 + t; });
 
   fills.clear();
-  for (const seedpoint& s : chooseseeds(lines, regionlabel)) {
+  for (const seedpoint& s : chooseseeds(lines, region)) {
     grffilltype f;
     f.x = s.x;
     f.y = s.y;
-    f.colour = static_cast<uint8_t>(index[s.label]);
-    f.shade = static_cast<uint8_t>(shade[s.label]);
+    f.colour = static_cast<uint8_t>(index[regioncolour[s.label]]);
+    f.shade = static_cast<uint8_t>(regionshade[s.label]);
     f.pattern = static_cast<uint8_t>(pattern[s.label]);
     fills.push_back(f);
   }
