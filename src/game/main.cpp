@@ -80,7 +80,12 @@ int gamemain(int argc, char** argv) {
     gamestate.pictureok = pickpicture();
     mainmenu();
     gamestate.newpicture = gamestate.pictureok == 0 ? 1 : 0;
-    while (gamestate.quit == 0 && gamestate.newpicture == 0) playpuzzle();
+    while (gamestate.quit == 0 && gamestate.newpicture == 0) {
+      playpuzzle();
+      // A picture chosen during play that cannot be used (a folder, a file
+      // gone) would end the game when drawn: choose again instead.
+      if (gamestate.pictureok == 0) gamestate.newpicture = 1;
+    }
   }
 
   // The driver is reset when it answered at start-up, whatever the player

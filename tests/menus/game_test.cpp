@@ -207,6 +207,22 @@ TEST_F(MenusInGame, AFolderChosenInThePickerSendsThePlayerBackToIt) {
   EXPECT_LT(second, find("PRESS ANY KEY TO START, ESC TO CANCEL"));
 }
 
+// During play the folder ends the puzzle like any choice; as it cannot be
+// drawn, the player is asked again rather than the game ending.
+TEST_F(MenusInGame, AFolderChosenDuringPlayGoesBackToThePicker) {
+  fs::create_directory(dir / "PICS.GRF");
+  std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";  // TILVEN
+  script += keystart;
+  script += "key esc\nkey down\nkey enter\n";  // IMAGES
+  script += "key up\nkey enter\n";              // PICS
+  script += "key up\nkey enter\nwait 100\n";   // START, the menu still on IMAGES
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0) << transcript.substr(transcript.size() > 2000 ? transcript.size() - 2000 : 0);
+  EXPECT_EQ(count("* IMAGES "), 3u);
+  EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 1u);
+  EXPECT_NE(transcript.find("end of script"), std::string::npos);
+}
+
 TEST_F(MenusInGame, NoSoundSilencesAWholePuzzle) {
   for (bool sound : {false, true}) {
     const unsigned seed = 3;
