@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -96,16 +98,18 @@ class MenuTest : public ::testing::Test {
     pc::opentranscript(transcriptpath);
   }
 
-  // The running test's name, fit for a file name.
+  // The running test's name and this process, fit for a file name: runs of
+  // the tests from two build folders at once keep apart.
   static std::string testname() {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    return name;
+    return name + "_" + std::to_string(getpid());
   }
 
   void TearDown() override {
     pc::transcriptclose();
+    if (!transcriptpath.empty()) std::remove(transcriptpath.c_str());
     if (pc::screen().open) closegraph();
   }
 
