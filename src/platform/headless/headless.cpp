@@ -57,8 +57,9 @@ class Headless : public Backend {
     }
     if (++stallchecks_ < stalllimit) return;
     std::fprintf(stderr,
-                 "tilven: the run is stuck: a key waits that the program does not read, "
-                 "and time stands still; ending it\n");
+                 "tilven: the run is stuck: a key waits that the program never reads, so "
+                 "the script cannot go on (menus worked by the mouse take no keys: "
+                 "--no-mouse, or mouse lines); ending the run\n");
     transcriptline("stuck");
     terminate(3);
   }
