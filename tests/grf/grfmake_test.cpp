@@ -271,3 +271,34 @@ TEST_F(GrfmakeTest, ShippedPicturesPassAndDrawOnEveryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The balloon's wide sky and meadow are there for MASTER level: many of
+// its 9 x 9 squares must look exactly alike (their top row and left column,
+// where the grid lines go, aside), in sixteen colours and in two.
+TEST_F(GrfmakeTest, TheBalloonHasLookAlikeSquaresAtMaster) {
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BALLOON.GRF");
+  for (char letter : {'V', 'G'}) {
+    open(letter);
+    draw("BALLOON.GRF");
+    const int w = screeninfo.maxx / 9, h = (screeninfo.maxy - 11) / 9 - 1;
+    auto alike = [&](int c1, int r1, int c2, int r2) {
+      for (int dy = 1; dy < h; dy++)
+        for (int dx = 1; dx < w; dx++)
+          if (getpixel(c1 * w + dx, r1 * h + dy) != getpixel(c2 * w + dx, r2 * h + dy)) return false;
+      return true;
+    };
+    int withatwin = 0;
+    for (int p = 0; p < 81; p++)
+      for (int q = 0; q < 81; q++)
+        if (p != q && alike(p % 9, p / 9, q % 9, q / 9)) {
+          withatwin++;
+          break;
+        }
+    EXPECT_GE(withatwin, 30) << letter;
+    closegraph();
+  }
+}
+
+}  // namespace
