@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 grfmake="${1:-${GRFMAKE:-}}"
 if [ -z "$grfmake" ]; then
-  for candidate in "$here"/../build*/grfmake; do
+  for candidate in "$here"/../build/grfmake "$here"/../build*/grfmake; do
     [ -x "$candidate" ] && grfmake="$candidate" && break
   done
 fi
