@@ -357,7 +357,7 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
   std::vector<int> pattern(regions), regionshade(regions);
   for (int r = 0; r < regions; r++) {
     float want = lightness(egacolour(ega[regioncolour[r]]));
-    pattern[r] = want < 12.0f ? 0 : want < 36.0f ? 1 : want < 88.0f ? 2 : 5;
+    pattern[r] = want < 14.0f ? 0 : want < 45.0f ? 1 : want < 88.0f ? 2 : 5;
     regionshade[r] = shade[regioncolour[r]];
   }
 
@@ -383,9 +383,15 @@ void makefrompicture(const rgbimage& source, const pictureoptions& opt, outline&
       }
   };
   {
-    const float target[6] = {0.0f, 24.0f, 48.0f, 48.0f, 48.0f, 128.0f};
+    // The band of lightness each look stands for; outside it the error
+    // grows with the distance.
+    const float low[6] = {-1.0f, 14.0f, 45.0f, 45.0f, 45.0f, 88.0f};
+    const float high[6] = {14.0f, 45.0f, 88.0f, 88.0f, 88.0f, 101.0f};
     refine(pattern, {0, 1, 2, 5},
-           [&](int l, int p) { return std::fabs(lightness(egacolour(ega[l])) - target[p]); },
+           [&](int l, int p) {
+             float want = lightness(egacolour(ega[l]));
+             return want < low[p] ? low[p] - want : want > high[p] ? want - high[p] : 0.0f;
+           },
            [](int p) { return p == 2; });
     rgb back = rgbicolour(plan.cgabackground);
     std::vector<int> options{0};
