@@ -115,10 +115,13 @@ TEST_F(BoardTest, ModeOneCopiesASquareToPageOneAndShowsPageZeroAfter) {
   // Nothing else of page 1 changed.
   const squaretype& s = squares[2][1];
   auto now = page(1);
-  for (int y = 0; y < 350; y++)
-    for (int x = 0; x < 640; x++)
-      if (x < s.left || x > s.right || y < s.top || y > s.bottom)
+  for (int y = 0; y < 350; y++) {
+    for (int x = 0; x < 640; x++) {
+      if (x < s.left || x > s.right || y < s.top || y > s.bottom) {
         ASSERT_EQ(now[y * 640 + x], page1[y * 640 + x]) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(BoardTest, FlashInvertsForTwoHundredMillisecondsAndRestores) {
