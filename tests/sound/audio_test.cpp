@@ -42,12 +42,21 @@ class RealClock : public pc::Backend {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+double pitch(const std::vector<float>& x, size_t from, size_t to, double rate) {
+  size_t first = 0, last = 0, count = 0;
+  for (size_t k = from + 1; k < to && k < x.size(); k++)
+    if (x[k - 1] < 0 && x[k] >= 0) {
+      if (!count) first = k;
+      last = k;
+      count++;
+    }
+  return count < 2 ? 0 : (count - 1) * rate / static_cast<double>(last - first);
+}
+
 class Stamps : public pc::SpeakerSink {
  public:
-  void speakerchange(const pc::SpeakerChange& c) override {
-    if (c.on) ons.push_back(c.ms);
-  }
-  std::vector<double> ons;
+  void speakerchange(const pc::SpeakerChange& c) override { (c.on ? ons : offs).push_back(c.ms); }
+  std::vector<double> ons, offs;
 };
 
 TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
@@ -74,52 +83,59 @@ TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
   pc::usetestbackend();
 
   ASSERT_GT(t.rate, 0);
+  std::printf("window audio: %d Hz, %d-sample buffers, latency %.1f to %.1f ms, %d nudges, %d jumps\n", t.rate,
+              t.buffer, t.minlatencyms, t.maxlatencyms, t.nudges, t.jumps);
   EXPECT_EQ(t.changes, 2 * tones);
-  const double lookahead = 1000.0 * 18 / t.rate;  // the synthesiser's edge plus a margin
-  EXPECT_GE(t.minaheadms, lookahead - 1e-9);
-  // At most a buffer and a half plus a few milliseconds ahead.
-  EXPECT_LE(t.maxaheadms, 1500.0 * t.buffer / t.rate + 8);
-  std::printf("window audio: %d Hz, %d-sample buffers, changes %.1f to %.1f ms ahead, %d re-centrings\n", t.rate,
-              t.buffer, t.minaheadms, t.maxaheadms, t.resyncs);
+  // Never in what the device already had (nor so close that a band-limited
+  // edge would be cut), and never more than two buffers and a few
+  // milliseconds from the change to its sound leaving the program.
+  EXPECT_GE(t.minmarginms, 1000.0 * 18 / t.rate - 1e-9);
+  EXPECT_LE(t.maxlatencyms, 1000.0 * 2 * t.buffer / t.rate + 12);
 
-  // The notes in the device's samples: their number, pitch and spacing.
+  // The notes in the device's samples.
   std::ifstream in(file, std::ios::binary);
   std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> x;
   for (size_t i = 0; i + 1 < b.size(); i += 2) x.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8) / 32768.0f);
-  std::vector<size_t> onsets;
-  size_t quiet = 0;
+  struct Note {
+    size_t from, to;
+  };
+  std::vector<Note> notes;
+  const auto gap = static_cast<size_t>(t.rate / 100);
+  size_t quiet = gap + 1;
   for (size_t i = 0; i < x.size(); i++) {
     if (std::fabs(x[i]) < 0.05f) {
       quiet++;
       continue;
     }
-    if (quiet > static_cast<size_t>(t.rate / 100)) onsets.push_back(i);
+    if (quiet > gap) notes.push_back({i, i});
+    notes.back().to = i;
     quiet = 0;
   }
-  ASSERT_EQ(onsets.size(), static_cast<size_t>(tones));
+  ASSERT_EQ(notes.size(), static_cast<size_t>(tones));
   ASSERT_EQ(stamps.ons.size(), static_cast<size_t>(tones));
-  for (int i = 0; i + 1 < tones; i++) {
-    double heard = (onsets[i + 1] - onsets[i]) * 1000.0 / t.rate;
-    double given = stamps.ons[i + 1] - stamps.ons[i];
-    // Following a late or early device may move a note by a little;
-    // otherwise the spacing is exact.
-    EXPECT_NEAR(heard, given, 1500.0 * t.buffer / t.rate + 4) << "note " << i;
-  }
+  ASSERT_EQ(stamps.offs.size(), static_cast<size_t>(tones));
+  // Every note keeps the length it was given (five units, or more when this
+  // busy machine let the test oversleep), unless the device stalled or
+  // raced (a jump) while it sounded; after the last jump, notes follow
+  // at their spacing give or take a nudge of at most 5 ms that follows the
+  // device's clock.
+  int off = 0;
   for (int i = 0; i < tones; i++) {
-    size_t from = onsets[i] + t.rate / 200, to = onsets[i] + t.rate * 45 / 1000;
-    size_t first = 0, last = 0, count = 0;
-    for (size_t k = from + 1; k < to && k < x.size(); k++)
-      if (x[k - 1] < 0 && x[k] >= 0) {
-        if (!count) first = k;
-        last = k;
-        count++;
-      }
-    ASSERT_GT(count, 2u);
-    double hz = (count - 1) * static_cast<double>(t.rate) / (last - first);
+    double ms = (notes[i].to - notes[i].from) * 1000.0 / t.rate;
+    if (std::fabs(ms - (stamps.offs[i] - stamps.ons[i])) > 1.5) off++;
+    double hz = pitch(x, notes[i].from + t.rate / 500, notes[i].to - t.rate / 500, t.rate);
     double want = pc::pitclock / (1193280 / (i % 2 ? 660 : 440));
-    EXPECT_NEAR(hz, want, want * 0.03) << "note " << i;
+    EXPECT_NEAR(hz, want, want * 0.02) << "note " << i;
+    if (i + 1 < tones && 2 * i > t.lastjump) {
+      double heard = (notes[i + 1].from - notes[i].from) * 1000.0 / t.rate;
+      double given = stamps.ons[i + 1] - stamps.ons[i];
+      EXPECT_GE(heard, given - 5.5) << "note " << i;
+      EXPECT_LE(heard, given + 5.5) << "note " << i;
+    }
   }
+  EXPECT_LE(off, t.jumps) << "notes of the wrong length";
+  EXPECT_LT(t.lastjump, tones) << "the device should have settled in the first half";
   std::remove(file.c_str());
 }
 

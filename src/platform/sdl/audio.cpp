@@ -3,13 +3,14 @@
 // that corresponds to their time plus a small fixed latency. The device's
 // sample clock and the system clock run apart slowly, so each change checks
 // how far ahead of the device it lands and, when that has wandered out of
-// its window, shifts the mapping back to the middle of it.
+// its window, moves the mapping back, in the silences between notes.
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -30,40 +31,51 @@ struct Change {
 class AudioSink : public SpeakerSink {
  public:
   AudioSink(double rate, int buffersamples) : synth_(rate), rate_(rate), buffer_(buffersamples) {
-    // A change lands this far ahead of the end of what the device has been
-    // given: a buffer, since that end moves in steps of a buffer, plus a
-    // few milliseconds so that the band-limited edges are never cut short.
-    latency_ = buffer_ + std::max(rate * 0.004, SpeakerSynth::halfwidth + 2.0);
-    tolerance_ = buffer_ / 2.0 + rate * 0.003;
     startms_ = now();
-    offset_ = latency_;
+    offset_ = latency();
+    sounding_ = speakeron();
     timing_.rate = static_cast<int>(rate);
-    timing_.buffer = buffersamples;
     if (speakeron()) pending_.push_back({offset_, true, speakerdivisor()});
   }
 
   void speakerchange(const SpeakerChange& change) override {
     std::lock_guard<std::mutex> lock(mutex_);
     double at = (change.ms - startms_) * rate_ / 1000.0 + offset_;
-    double ahead = at - static_cast<double>(rendered_);
-    // Right after a callback a change is latency ahead; just before the next
-    // one, a buffer less. When the device's clock has drifted out of that
-    // window (or the device started late), move the mapping back just
-    // inside it: a shift of the drift alone, too small to hear.
-    const double margin = rate_ * 0.001;
-    double low = std::max(latency_ - buffer_ - tolerance_, SpeakerSynth::halfwidth + 2.0);
-    double high = latency_ + tolerance_;
-    double shift = 0;
-    if (ahead < low) shift = std::min(low + margin, latency_ - buffer_ / 2.0) - ahead;
-    else if (ahead > high) shift = std::max(high - margin, latency_ - buffer_ / 2.0) - ahead;
-    if (shift != 0) {
-      offset_ += shift;
-      at += shift;
-      timing_.resyncs++;
+    // Where the device is now: the start of the last buffer it took, plus
+    // the time since, but never past what it has been given.
+    double front = static_cast<double>(rendered_);
+    if (lastfill_ != 0) {
+      double since = static_cast<double>(SDL_GetPerformanceCounter() - lastfill_) / frequency_;
+      front = std::min(static_cast<double>(chunkstart_) + since * rate_, front);
     }
+    double ahead = at - front;
+    // A change should sound latency after now. The device's clock drifts
+    // from ours (slowly for a sound card, quickly for a busy software
+    // device), and the mapping follows it: a note that starts after a
+    // silence may start up to maxstep earlier or later than stamped, which
+    // keeps every note's length. Only a change that would land in what the
+    // device already has, or far too late, moves at once.
+    const double least = SpeakerSynth::halfwidth + 2.0;
+    const double latency = this->latency();
+    const double jitter = rate_ * 0.003;  // callbacks come a little early or late
+    const double maxstep = rate_ * 0.005;
+    double shift = 0;
+    if (at < static_cast<double>(rendered_) + least || ahead > latency + static_cast<double>(buffer_) + jitter) {
+      shift = latency - ahead;
+      if (at + shift < static_cast<double>(rendered_) + least) shift = static_cast<double>(rendered_) + least - at;
+      timing_.jumps++;
+      timing_.lastjump = timing_.changes;
+    } else if (change.on && !sounding_ && std::fabs(ahead - latency) > jitter) {
+      shift = std::clamp(latency - ahead, -maxstep, maxstep);
+      if (at + shift < static_cast<double>(rendered_) + least) shift = static_cast<double>(rendered_) + least - at;
+      timing_.nudges++;
+    }
+    offset_ += shift;
+    at += shift;
+    sounding_ = change.on;
     if (!pending_.empty() && at < pending_.back().at) at = pending_.back().at;
     pending_.push_back({at, change.on, change.divisor});
-    record(at - static_cast<double>(rendered_));
+    record((at - front) * 1000.0 / rate_, (at - static_cast<double>(rendered_)) * 1000.0 / rate_);
   }
 
   void fill(int16_t* out, size_t n) {
@@ -73,32 +85,48 @@ class AudioSink : public SpeakerSink {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const Change& c : pending_) synth_.change(c.at, c.on, c.divisor);
       pending_.clear();
-      rendered_ = synth_.position() + static_cast<int64_t>(n);
+      chunkstart_ = synth_.position();
+      rendered_ = chunkstart_ + static_cast<int64_t>(n);
+      lastfill_ = SDL_GetPerformanceCounter();
+      if (static_cast<int64_t>(n) > buffer_) buffer_ = static_cast<int64_t>(n);
     }
     synth_.render(out, n);
   }
 
   AudioTiming timing() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return timing_;
+    AudioTiming t = timing_;
+    t.buffer = static_cast<int>(buffer_);
+    return t;
   }
 
  private:
-  void record(double ahead) {
-    double ms = ahead * 1000.0 / rate_;
-    if (timing_.changes == 0 || ms < timing_.minaheadms) timing_.minaheadms = ms;
-    if (timing_.changes == 0 || ms > timing_.maxaheadms) timing_.maxaheadms = ms;
+  // How long after it happens a change sounds: a buffer, since the device
+  // takes its samples a buffer at a time, plus a few milliseconds so that
+  // a change never lands in what the device already has, even when the
+  // device comes for its samples a few milliseconds early.
+  double latency() const {
+    return static_cast<double>(buffer_) + rate_ * 0.008;
+  }
+
+  void record(double latencyms, double marginms) {
+    if (timing_.changes == 0 || latencyms < timing_.minlatencyms) timing_.minlatencyms = latencyms;
+    if (timing_.changes == 0 || latencyms > timing_.maxlatencyms) timing_.maxlatencyms = latencyms;
+    if (timing_.changes == 0 || marginms < timing_.minmarginms) timing_.minmarginms = marginms;
     timing_.changes++;
   }
 
   SpeakerSynth synth_;  // rendered only by the callback
   double rate_;
-  int buffer_;
-  double latency_ = 0, tolerance_ = 0;
   double startms_ = 0;
   double offset_ = 0;  // samples added to a change's time since start
+  bool sounding_ = false;
   std::mutex mutex_;   // guards everything below
   int64_t rendered_ = 0;  // end of the samples handed to the device
+  int64_t buffer_;        // samples the device takes at a time
+  int64_t chunkstart_ = 0;  // start of the samples it took last
+  Uint64 lastfill_ = 0;     // when it took them
+  double frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
   std::vector<Change> pending_;
   AudioTiming timing_;
 };

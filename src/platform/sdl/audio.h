@@ -5,13 +5,17 @@ namespace pc {
 bool startaudio();  // false when there is no sound device: the game runs on, silent
 void stopaudio();
 
-// Where the speaker's changes landed, ahead of the end of what the device
-// had been given: a change sounds that much later plus the device's own
-// buffering. For tests and for checking a sound setup.
+// How the speaker's changes were placed in the device's stream: the
+// latency is from a change to its sound leaving the program (the device's
+// own output buffering comes on top); the margin is how far beyond what the
+// device had already been given it landed. For tests and sound set-ups.
 struct AudioTiming {
   int rate = 0, buffer = 0;  // samples per second and per callback
-  int changes = 0, resyncs = 0;
-  double minaheadms = 0, maxaheadms = 0;
+  int changes = 0;
+  int nudges = 0;  // notes started a little early or late to follow the device
+  int jumps = 0;   // changes moved at once: the device stalled or raced
+  int lastjump = -1;  // the last change that jumped, counted from 0
+  double minlatencyms = 0, maxlatencyms = 0, minmarginms = 0;
 };
 AudioTiming audiotiming();
 }  // namespace pc
