@@ -96,19 +96,23 @@ void chooseinput() {
 struct savedscreen {
   std::vector<void*> bands;
   uint8_t palette[16];
-  int cgabackground;
+  int cgapalette, cgabackground;
 };
 
 constexpr int bandrows = 25;
 
 void savescreen(savedscreen& saved) {
-  for (int top = 0; top <= screeninfo.maxy; top += bandrows) {
-    int bottom = std::min<int>(top + bandrows - 1, screeninfo.maxy);
-    void* band = std::malloc(imagesize(0, top, screeninfo.maxx, bottom));
+  // The whole screen, not only the part the game uses: a PCX picture may
+  // cover the columns and rows beyond it (Hercules, MCGA 640x480).
+  const int right = pc::screen().width - 1, last = pc::screen().height - 1;
+  for (int top = 0; top <= last; top += bandrows) {
+    int bottom = std::min(top + bandrows - 1, last);
+    void* band = std::malloc(imagesize(0, top, right, bottom));
     saved.bands.push_back(band);
-    if (band) getimage(0, top, screeninfo.maxx, bottom, band);
+    if (band) getimage(0, top, right, bottom, band);
   }
   std::memcpy(saved.palette, pc::screen().palette, sizeof saved.palette);
+  saved.cgapalette = pc::screen().cgapalette;
   saved.cgabackground = pc::screen().cgabackground;
 }
 
@@ -117,8 +121,9 @@ void restorescreen(savedscreen& saved) {
   if (screeninfo.colourclass == 0) {
     for (int i = 0; i < 16; ++i)
       if (pc::screen().palette[i] != saved.palette[i]) setpalette(i, saved.palette[i]);
-  } else if (screeninfo.colourclass == 2 && pc::screen().cgabackground != saved.cgabackground) {
-    setpalette(0, saved.cgabackground);
+  } else if (screeninfo.colourclass == 2) {
+    if (pc::screen().cgapalette != saved.cgapalette) pc::setcgapalette(saved.cgapalette);
+    if (pc::screen().cgabackground != saved.cgabackground) setpalette(0, saved.cgabackground);
   }
   int top = 0;
   for (void* band : saved.bands) {

@@ -256,6 +256,26 @@ TEST_F(MainMenuFolder, PrintWithoutAPictureFileDoesNothing) {
   }
 }
 
+// On the CGA screen the picture chooses its own palette (the GRF file selects
+// one with a mode change); the board's palette and background come back.
+TEST_F(MainMenuFolder, PrintOnCgaPutsThePaletteBack) {
+  start(false, "C");
+  pc::setprintertarget(0, (folder / "lpt1.out").string());
+  const int palette = pc::screen().cgapalette == 1 ? 2 : 1;
+  pc::setcgapalette(palette);
+  setpalette(0, 5);
+  drawbackground();
+  const std::vector<uint8_t> board = page();
+  keys({up, up, enter});  // PRINT
+  keys({enter});          // LPT1
+  keyintomenu(esc, 9, 10);
+  mainmenu();
+  EXPECT_TRUE(fs::exists(folder / "lpt1.out"));
+  EXPECT_EQ(page(), board);
+  EXPECT_EQ(pc::screen().cgapalette, palette);
+  EXPECT_EQ(pc::screen().cgabackground, 5);
+}
+
 // PRINT draws the whole picture to print it; the board the player was
 // working on comes back afterwards, palette and all.
 struct PrintCase {
