@@ -117,7 +117,8 @@ struct runresult {
 };
 
 runresult run(const std::string& args) {
-  std::string errfile = "/tmp/tilvenpreview.err";
+  // Tests of this program may run side by side (ctest -j): a file each.
+  std::string errfile = "/tmp/tilvenpreview-" + std::to_string(getpid()) + ".err";
   int rc = std::system((tool + " " + args + " >/dev/null 2>" + errfile).c_str());
   std::ifstream in(errfile);
   std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -154,7 +155,7 @@ class PreviewTool : public ::testing::Test {
     for (const std::string& f : files) std::remove(f.c_str());
   }
   std::string temp(const std::string& name) {
-    files.push_back("/tmp/tilvenpreview-" + name);
+    files.push_back("/tmp/tilvenpreview-" + std::to_string(getpid()) + "-" + name);
     return files.back();
   }
   std::vector<std::string> files;
@@ -200,15 +201,14 @@ TEST_F(PreviewTool, DotsLandOnLetterPaperWhereThePinsFired) {
 
 TEST_F(PreviewTool, SeveralSheetsAreNumbered) {
   std::string in = temp("two.prn"), out = temp("two.png");
-  temp("two-1.png");
-  temp("two-2.png");
+  std::string sheet1 = temp("two-1.png"), sheet2 = temp("two-2.png");
   bytes stream = join({band({0xFF}), {0x0C}, band({0xFF}), {0x0C}});
   std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                             static_cast<std::streamsize>(stream.size()));
   ASSERT_EQ(run(in + " " + out).status, 0);
   image img;
-  EXPECT_TRUE(readpng("/tmp/tilvenpreview-two-1.png", &img));
-  EXPECT_TRUE(readpng("/tmp/tilvenpreview-two-2.png", &img));
+  EXPECT_TRUE(readpng(sheet1, &img));
+  EXPECT_TRUE(readpng(sheet2, &img));
   EXPECT_FALSE(readpng(out, &img));
 }
 

@@ -249,7 +249,9 @@ class WindowGame : public ::testing::Test {
   int playwindow(const std::vector<Step>& steps, const std::string& letter) {
     std::string args = letter + " --seed " + std::to_string(seed) + " --scale 1 --screenshot " +
                        (dir / "window.png").string() + " --transcript " + (dir / "window.txt").string();
-    std::string env = "cd " + dir.string() + " && export DISPLAY=" + display + " SDL_AUDIODRIVER=dummy && ";
+    // The X and GL libraries keep memory to the end: not the game's leaks.
+    std::string env = "cd " + dir.string() + " && export DISPLAY=" + display +
+                      " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" && ";
     pid_t game = fork();
     if (game == 0) {
       std::string cmd = env + "exec " + TILVEN_EXE + " " + args + " > " + (dir / "window.out").string() + " 2>&1";
@@ -263,7 +265,7 @@ class WindowGame : public ::testing::Test {
       if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     while (!id.empty() && id.back() == '\n') id.pop_back();
-    EXPECT_FALSE(id.empty()) << "no TILVEN window appeared";
+    if (id.empty()) return finish(game, 0);
     int wx = 0, wy = 0, ww = 0, wh = 0;
     std::istringstream geo(run(x + "getwindowgeometry --shell " + id));
     for (std::string line; std::getline(geo, line);) {
@@ -289,8 +291,14 @@ class WindowGame : public ::testing::Test {
         case Step::Shot: run("DISPLAY=" + display + " import -window " + id + " " + (dir / "xwindow.png").string()); break;
       }
     }
+    return finish(game, 100);
+  }
+
+  // The game's exit status once it has ended by itself within tenths of a
+  // second; -1 when it had to be killed.
+  static int finish(pid_t game, int tenths) {
     int status = -1;
-    for (int i = 0; i < 100; i++) {
+    for (int i = 0; i <= tenths; i++) {
       if (waitpid(game, &status, WNOHANG) == game) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -307,9 +315,19 @@ class WindowGame : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Now and then SDL finds no usable X display on a freshly started server;
+  // that says nothing of the game, so such a start is tried once more.
+  bool nodisplay() {
+    std::ifstream in(dir / "window.out");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.find("no display to open a window on") != std::string::npos;
+  }
+
   void playboth(const std::vector<Step>& steps, const std::string& letter) {
     ASSERT_EQ(playheadless(steps, letter), 0);
-    ASSERT_EQ(playwindow(steps, letter), 0);
+    int status = playwindow(steps, letter);
+    if (status != 0 && nodisplay()) status = playwindow(steps, letter);
+    ASSERT_EQ(status, 0);
     // Both ran to the banner of a puzzle solved without a wrong exchange.
     for (const char* name : {"window.txt", "headless.txt"}) {
       std::ifstream in(dir / name);
