@@ -128,7 +128,9 @@ class Window : public Backend {
     if (audio_) stopaudio();
     audio_ = false;
     closewindow();
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL itself stays up until the process is gone: quitting it would
+    // unload the X libraries it opened at run time while memory they own is
+    // still held, which leak checkers then report as lost.
   }
 
  private:
