@@ -86,7 +86,7 @@ class Window : public ::testing::Test {
 };
 
 // Shell helpers: findwindow waits (up to 30 s) for the window to be mapped
-// and puts its id in $W; waitfor TEXT waits (up to 60 s) for the transcript
+// and puts its id in $W; waitfor TEXT [TENTHS] waits (up to 60 s) for the transcript
 // to show TEXT, so keys and clicks go in when the game is ready for them,
 // however slowly it runs (a sanitizer build, a busy machine).
 const char helpers[] =
@@ -100,7 +100,7 @@ const char helpers[] =
     "  return 1\n"
     "}\n"
     "waitfor() {\n"
-    "  for i in $(seq 1 600); do\n"
+    "  for i in $(seq 1 ${2:-600}); do\n"
     "    grep -qF \"$1\" t.txt 2>/dev/null && return 0\n"
     "    sleep 0.1\n"
     "  done\n"
@@ -162,14 +162,25 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
       "findwindow\n"
       "xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
       "waitfor TILVEN; xdotool key space\n"
-      "waitfor 'PRESS ANY BUTTON'; sleep 0.3; xdotool mousemove --window \"$W\" 320 200 click 1\n"
-      "waitfor QUIT; sleep 0.5; xdotool mousemove --window \"$W\" 300 282; sleep 0.5; xdotool click 1\n"
-      "waitfor 'EXIT TO DOS'; sleep 0.5; xdotool mousemove --window \"$W\" 300 234; sleep 0.5; "
-      "xdotool click 1\n"
-      // Ends by itself; if the click went astray, stop it so the test fails
-      // on what the transcript lacks rather than on a timeout.
+      // A click that comes before the menu listens is dropped with the
+      // events the menu clears when it starts; so each click is repeated
+      // until the game shows it took it.
+      "waitfor 'PRESS ANY BUTTON'\n"
+      "for i in 1 2 3 4 5; do\n"
+      "  sleep 0.3; xdotool mousemove --window \"$W\" 320 200 click 1; waitfor QUIT 30 && break\n"
+      "done\n"
+      "for i in 1 2 3 4 5; do\n"
+      "  sleep 0.5; xdotool mousemove --window \"$W\" 300 282; sleep 0.5; xdotool click 1\n"
+      "  waitfor 'EXIT TO DOS' 30 && break\n"
+      "done\n"
+      "for i in 1 2 3 4 5; do\n"
+      "  sleep 0.5; xdotool mousemove --window \"$W\" 300 234; sleep 0.5; xdotool click 1\n"
+      "  waitfor 'exit 0' 30 && break\n"
+      "done\n"
+      // Ends by itself; if a click went astray, kill it outright (no exit
+      // status 0 then) so the test fails on that rather than on a timeout.
       "for i in $(seq 1 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done\n"
-      "kill $P 2>/dev/null\n"
+      "kill -KILL $P 2>/dev/null\n"
       "wait $P; echo $? > status\n");
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
   EXPECT_EQ(status(), 0) << log();
