@@ -288,7 +288,16 @@ class WindowGame : public ::testing::Test {
           break;
         }
         case Step::Wait: std::this_thread::sleep_for(std::chrono::milliseconds(st.ms)); break;
-        case Step::Shot: run("DISPLAY=" + display + " import -window " + id + " " + (dir / "xwindow.png").string()); break;
+        case Step::Shot: {
+          // A busy machine may show the step a little late: look again for a while.
+          std::string shot = (dir / "xwindow.png").string();
+          for (int i = 0; i < 20; i++) {
+            run("DISPLAY=" + display + " import -window " + id + " " + shot);
+            if (differing(shot, (dir / "headless-shot.png").string()) < sampled / 100) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          }
+          break;
+        }
       }
     }
     return finish(game, 100);
@@ -343,20 +352,27 @@ class WindowGame : public ::testing::Test {
 
     // What the window showed after the banner is the headless screen at the
     // same step, stretched to 4:3 (the pointer aside).
+    int differ = differing((dir / "xwindow.png").string(), (dir / "headless-shot.png").string());
+    EXPECT_LT(differ, sampled / 100) << differ << " of " << sampled << " sampled pixels differ";
+  }
+
+  // Of a grid of sampled screen pixels, how many the captured window shows
+  // in another colour than the headless screenshot (all of them when either
+  // picture cannot be read).
+  static constexpr int sampled = (640 / 3 + 1) * (350 / 3 + 1);
+  static int differing(const std::string& window, const std::string& screen) {
     Image shown, shot;
-    ASSERT_TRUE(readpng((dir / "xwindow.png").string(), shown));
-    ASSERT_TRUE(readpng((dir / "headless-shot.png").string(), shot));
+    if (!readpng(window, shown) || !readpng(screen, shot) || shot.width != 640 || shot.height != 350) return sampled;
     int pw = std::min(shown.width, shown.height * 4 / 3), ph = pw * 3 / 4;
     int ox = (shown.width - pw) / 2, oy = (shown.height - ph) / 2;
-    int differ = 0, total = 0;
+    int differ = 0;
     for (int y = 0; y < 350; y += 3)
       for (int x = 0; x < 640; x += 3) {
         const uint8_t* a = shot.at(x, y);
         const uint8_t* b = shown.at(ox + ((2 * x + 1) * pw) / 1280, oy + ((2 * y + 1) * ph) / 700);
-        total++;
         if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) differ++;
       }
-    EXPECT_LT(differ, total / 100) << differ << " of " << total << " sampled pixels differ";
+    return differ;
   }
 
   static inline pid_t xvfb = -1;

@@ -83,9 +83,12 @@ class Window : public Backend {
     if (input || keywaiting()) return;
     // A program polling in a tight loop: rest, woken at once by any event,
     // and at the latest when the next frame, or a tick for a tick handler,
-    // is due.
+    // is due. Only a run of empty checks counts as such a loop: the two
+    // checks between the strings of a tune must not stretch its rhythm.
     double since = t - lastidle_;
-    if (since >= 0 && since < 1.0) {
+    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
+    if (idlechecks_ >= idlerun) {
+      idlechecks_ = 0;
       double rest = frame_;
       if (gettickhandler()) rest = std::min(rest, nexttick(t) - t);
       sleep(std::max(1, static_cast<int>(rest)));
@@ -368,6 +371,8 @@ class Window : public Backend {
   Uint64 start_ = 0;
   double frequency_ = 1;
   double clock_ = 0, lastidle_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
+  static constexpr int idlerun = 32;  // empty checks in a row, each within 1 ms, before a rest
+  int idlechecks_ = 0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
