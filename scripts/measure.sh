@@ -4,6 +4,7 @@
 # plays and while a menu waits, and peak memory. Needs a build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh
 exe=${TILVEN_EXE:-$PWD/build/tilven}
 [ -x "$exe" ] || { echo "build first: cmake -S . -B build && cmake --build build" >&2; exit 2; }
 work=$(mktemp -d)

@@ -3,7 +3,7 @@
 # asking apt only for what is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
-          libbenchmark-dev xvfb xdotool netpbm imagemagick clang)
+          libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
