@@ -167,14 +167,16 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
       // until the game shows it took it.
       "waitfor 'PRESS ANY BUTTON'\n"
       "for i in 1 2 3 4 5; do\n"
-      "  sleep 0.3; xdotool mousemove --window \"$W\" 320 200 click 1; waitfor QUIT 30 && break\n"
+      // The window is looked up again each time: SDL may replace the first
+      // X window it made once its renderer is up.
+      "  sleep 0.3; findwindow; xdotool mousemove --window \"$W\" 320 200 click 1; waitfor QUIT 30 && break\n"
       "done\n"
       "for i in 1 2 3 4 5; do\n"
-      "  sleep 0.5; xdotool mousemove --window \"$W\" 300 282; sleep 0.5; xdotool click 1\n"
+      "  sleep 0.5; findwindow; xdotool mousemove --window \"$W\" 300 282; sleep 0.5; xdotool click 1\n"
       "  waitfor 'EXIT TO DOS' 30 && break\n"
       "done\n"
       "for i in 1 2 3 4 5; do\n"
-      "  sleep 0.5; xdotool mousemove --window \"$W\" 300 234; sleep 0.5; xdotool click 1\n"
+      "  sleep 0.5; findwindow; xdotool mousemove --window \"$W\" 300 234; sleep 0.5; xdotool click 1\n"
       "  waitfor 'exit 0' 30 && break\n"
       "done\n"
       // Ends by itself; if a click went astray, kill it outright (no exit
