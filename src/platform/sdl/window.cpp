@@ -371,7 +371,7 @@ class Window : public Backend {
   Uint64 start_ = 0;
   double frequency_ = 1;
   double clock_ = 0, lastidle_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
-  static constexpr int idlerun = 32;  // empty checks in a row, each within 1 ms, before a rest
+  static constexpr int idlerun = 4;  // empty checks in a row, each within 1 ms, before a rest
   int idlechecks_ = 0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
