@@ -6,30 +6,16 @@
 #include <cstring>
 
 #include "grftest.h"
+#include "../spine/runner.h"
 
 namespace {
 
-struct gamerun {
-  int status = -1;
-  std::string output;
-};
+using gamerun = testrun::result;
 
 gamerun rungame(const std::filesystem::path& dir, const std::string& letter, const std::string& script) {
-  {
-    std::ofstream out(dir / "s.txt");
-    out << script;
-  }
-  std::string cmd = "cd '" + dir.string() + "' && '" TILVEN_EXE "' --headless " + letter +
-                    " --no-mouse --seed 5 --script s.txt --screenshot shot.png 2>/dev/null";
-  gamerun r;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = pclose(p);
-  if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-  return r;
+  testrun::writefile(dir / "s.txt", script);
+  return testrun::runtilven(dir, {"--headless", letter, "--no-mouse", "--seed", "5", "--script", "s.txt",
+                                  "--screenshot", "shot.png"});
 }
 
 // Through the title and the picker (one file) to START; the picture is then
