@@ -57,7 +57,15 @@ class Window : public ::testing::Test {
            "export DISPLAY=:$(cat display)\n"
         << body << "kill $X\n";
     std::string cmd = "cd '" + dir_.string() + "' && timeout 90 sh run.sh >log.txt 2>&1";
-    int st = std::system(cmd.c_str());
+    // Now and then a freshly started X server is not yet one SDL can use
+    // (two servers started side by side may also race for one number);
+    // that says nothing of the game, so such a run is made once more.
+    int st = -1;
+    for (int attempt = 0; attempt < 3; attempt++) {
+      fs::remove(dir_ / "display");
+      st = std::system(cmd.c_str());
+      if (slurp(dir_ / "log.txt").find("no display to open a window on") == std::string::npos) break;
+    }
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
 
