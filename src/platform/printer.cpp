@@ -189,13 +189,14 @@ void openport(int port) {
     std::atexit(flushall);
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  const bool known = ::fstat(fd, &st) == 0;  // st holds nothing when it failed
+  if (known && S_ISREG(st.st_mode)) {
     p.fd = fd;
     p.buffer.reserve(filebuffersize);
     return;
   }
   // A device or a pipe: its thread may block in a write, the game may not.
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+  if (known && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away costs the bytes only
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

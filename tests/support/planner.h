@@ -2,15 +2,12 @@
 // board that a seed gives (worked out in this process with the same seed and
 // picture), and the script lines that solve it by keyboard or by mouse.
 #pragma once
-#include <png.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../spine/runner.h"
+#include "support/pngread.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
@@ -198,20 +195,6 @@ inline std::string opening(bool mouse, uint8_t level) {
     s += "wait 20\nmouse 4 100 100\n";
   }
   return s;
-}
-
-// The pixels of a PNG as RGB, empty when it cannot be read.
-inline std::vector<uint8_t> pngrgb(const std::filesystem::path& path, int* w = nullptr,
-                                   int* h = nullptr) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> out(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) return {};
-  if (w) *w = static_cast<int>(image.width);
-  if (h) *h = static_cast<int>(image.height);
-  return out;
 }
 
 // The board's own pixels out of a 640-wide RGB screenshot: the columns

@@ -1,88 +1,45 @@
-// Runs the built tilven as a process in a folder of its own and collects its
-// status, standard output and standard error apart.
+// Runs programs for tests: the game (alone, or a whole headless game with a
+// script), the tools, a shell command, or a piece of this process that may
+// end the program, each in a folder of its own, with its exit status,
+// standard output and standard error collected apart.
 #pragma once
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-namespace runtest {
+namespace support {
+
+namespace fs = std::filesystem;
 
 struct outcome {
   int status = -1;  // exit status, -1 when it did not exit by itself
   std::string out, err;
 };
 
-inline std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// Runs argv (argv[0] a path) in dir with standard input from /dev/null.
+// Output goes to files, so neither stream can fill a pipe and block.
+outcome run(const fs::path& dir, const std::vector<std::string>& argv);
+// The built game, with args after its name.
+outcome tilven(const fs::path& dir, const std::vector<std::string>& args);
+// A tool built beside the game (grfmake, printpreview).
+outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args);
+// sh -c command, for pipelines of other programs.
+outcome shell(const fs::path& dir, const std::string& command);
+// body in a child process of this one, for code that ends the program:
+// what it wrote to standard output and how it ended (0 when body returns).
+outcome inchild(const std::function<void()>& body);
 
-inline void spill(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh empty folder, removed again when the object goes.
-struct scratch {
-  std::filesystem::path dir;
-  explicit scratch(const std::string& name) {
-    dir = std::filesystem::temp_directory_path() /
-          ("tilven-run-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~scratch() { std::filesystem::remove_all(dir); }
-  std::filesystem::path operator/(const std::string& f) const { return dir / f; }
+// A whole headless game in dir: script is written to dir/script.txt, the
+// transcript comes back from dir/transcript.txt; args (a letter, --seed,
+// --screenshot NAME, ...) are added after the headless options.
+struct game : outcome {
+  std::string transcript;
+  std::vector<std::string> texts;  // the strings drawn, in order
+  int count(const std::string& text) const;  // how often text was drawn
+  // The first drawing of text at or after index from; -1 when none.
+  long indexof(const std::string& text, long from = 0) const;
 };
+game play(const fs::path& dir, const std::string& script, const std::vector<std::string>& args = {});
 
-// Runs program with args (argv[0] included) in dir; stdout and stderr go to
-// files there so neither can fill a pipe and block.
-inline outcome run(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  outcome o;
-  std::filesystem::path out = dir / ".stdout", err = dir / ".stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fi = open("/dev/null", O_RDONLY);
-    dup2(fo, 1);
-    dup2(fe, 2);
-    dup2(fi, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  if (WIFEXITED(st)) o.status = WEXITSTATUS(st);
-  o.out = slurp(out);
-  o.err = slurp(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return o;
-}
-
-inline outcome tilven(const std::filesystem::path& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), TILVEN_EXE);
-  return run(dir, args);
-}
-
-inline std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-}  // namespace runtest
+}  // namespace support

@@ -1,0 +1,52 @@
+#include "support/backend.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/mousedriver.h"
+#include "platform/screen.h"
+
+namespace support {
+
+void testbackend::wait(double ms) {
+  if (ms > 0) advance(ms);
+}
+
+void testbackend::checkinput() {
+  if (!steps.empty() && ready(steps.front())) {
+    step s = std::move(steps.front());
+    steps.pop_front();
+    idlechecks_ = 0;
+    s.action();
+    return;
+  }
+  advance(1);
+  // A wait that never ends would hang the test run: end it loudly.
+  if (++idlechecks_ > 5000000) throw std::runtime_error("waited for input that never came");
+}
+
+bool testbackend::ready(const step& s) const {
+  // Like a script line, a step waits until the game has taken the keys
+  // before it; only the mouse can act while a key waits unread.
+  if (!s.ismouse && pc::keywaiting()) return false;
+  if (s.when && !s.when()) return false;
+  return !(pointergate || s.ismouse) || pc::mousedrv_visible();
+}
+
+void testbackend::advance(double ms) {
+  pc::clockmoved(clock_, clock_ + ms);
+  clock_ += ms;
+}
+
+testbackend& usetestbackend() {
+  auto b = std::make_unique<testbackend>();
+  testbackend& made = *b;
+  pc::keyclear();
+  pc::setbackend(std::move(b));
+  pc::setadapter("vga");
+  return made;
+}
+
+}  // namespace support

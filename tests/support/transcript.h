@@ -1,0 +1,21 @@
+// Reading a transcript: the one parser of its text lines.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace support {
+
+// One `text X Y SIZE "STRING"` line.
+struct textline {
+  double ms = 0;
+  int x = 0, y = 0, size = 0;
+  std::string text;  // as written between the quotes, escapes and all
+};
+
+std::vector<textline> textlines(const std::string& transcript);
+// The strings of the text lines, in order.
+std::vector<std::string> texts(const std::string& transcript);
+// The text lines without their clock: `text X Y SIZE "STRING"`.
+std::vector<std::string> textevents(const std::string& transcript);
+
+}  // namespace support
