@@ -5,21 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/graphics.h"
+#include "support/backend.h"
 #include "platform/screen.h"
 
 namespace {
 
-class QuietBackend : public pc::Backend {
- public:
-  double now() override { return 0; }
-  void wait(double) override {}
-  void checkinput() override {}
-};
-
 void openvga() {
-  pc::setbackend(std::make_unique<QuietBackend>());
+  support::usetestbackend();
   int d = VGA, m = VGAMED;
   initgraph(&d, &m, "");
   graphresult();

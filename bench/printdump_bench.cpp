@@ -8,21 +8,14 @@
 #include <string>
 
 #include "devices/printdump.h"
-#include "platform/backend.h"
 #include "platform/graphics.h"
+#include "support/backend.h"
 #include "platform/printer.h"
 
 namespace {
 
-class SilentBackend : public pc::Backend {
- public:
-  double now() override { return 0; }
-  void wait(double) override {}
-  void checkinput() override {}
-};
-
 void BM_WholeScreenDump(benchmark::State& state) {
-  pc::setbackend(std::make_unique<SilentBackend>());
+  support::usetestbackend();
   int d = VGA, m = VGAMED;
   initgraph(&d, &m, "");
   graphresult();

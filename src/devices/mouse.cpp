@@ -5,7 +5,7 @@
 
 #include "devices/screeninfo.h"
 #include "game/gamestate.h"
-#include "platform/backend.h"
+#include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
@@ -74,13 +74,13 @@ void mousesetup(int argc, char** argv) {
 
   // Drivers size their screen by the BIOS mode byte; graphics modes the BIOS
   // does not know get the byte of a mode of the same size for the reset.
-  uint8_t savedmode = pc::biosvideomode;
+  const uint8_t savedmode = peekb(biosdatasegment, biosvideomodebyte);
   if (screeninfo.graphdriver == HERCMONO) {
-    pc::biosvideomode = biosmode640x200;
+    pokeb(biosdatasegment, biosvideomodebyte, biosmode640x200);
   } else if (screeninfo.graphdriver == MCGA && screeninfo.graphmode == MCGAMED) {
-    pc::biosvideomode = biosmode640x200;
+    pokeb(biosdatasegment, biosvideomodebyte, biosmode640x200);
   } else if (screeninfo.graphdriver == MCGA && screeninfo.graphmode == MCGAHI) {
-    pc::biosvideomode = biosmode640x480;
+    pokeb(biosdatasegment, biosvideomodebyte, biosmode640x480);
   }
 
   mouseinfotype* info = mousereset();
@@ -88,16 +88,17 @@ void mousesetup(int argc, char** argv) {
     gamestate.mouseinuse = 1;
     mousesethandler(playmask, mousehandler);
     // Keep the pointer off the message band and the rightmost columns.
-    mouselimits(0, 0, 0, (screeninfo.maxx - 4) * screeninfo.xscale, screeninfo.maxy - 11);
+    mouselimits(0, 0, 0, (screeninfo.maxx - 4) * screeninfo.xscale, picturebottom(screeninfo.maxy));
   } else {
     gamestate.mouseinuse = 0;
   }
 
-  pc::biosvideomode = savedmode;
+  pokeb(biosdatasegment, biosvideomodebyte, savedmode);
 }
 
 uint16_t mouseevents() {
-  pc::checkinput();
+  uint16_t buttons, x, y;
+  pc::mousedrv_status(&buttons, &x, &y);  // the poll during which the handler may run
   return mousestate.events;
 }
 

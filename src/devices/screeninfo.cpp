@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <tuple>
 
 #include "game/gamestate.h"
 #include "platform/clock.h"
@@ -37,58 +38,41 @@ int16_t driverofletter(char letter) {
   }
 }
 
-// Mode and the settings that go with it, by driver (and for CGA, MCGA and
-// EGA by the letter that picked the variant).
-void adaptersettings(char letter) {
+// Mode and the settings that go with it, by driver, and for CGA, MCGA and
+// EGA by the letter that picks the variant (0: any other letter). A driver
+// without a row keeps what detection found, in two colours on one page.
+struct adaptersettingtype {
+  int16_t driver;
+  char letter;
+  int16_t graphmode, pcxdisplay;
+  uint16_t xscale, yscale;
+  uint8_t colourclass, secondpage;
+};
+
+const adaptersettingtype adaptersettings[] = {
+    {CGA, 'G', CGAHI, pcxCGA_640x200x2, 1, 2, 1, 0},
+    {CGA, 0, CGAC3, pcxCGA_320x200x4, 2, 2, 2, 0},
+    {MCGA, 'Q', MCGAHI, pcxVGA_640x480x2, 1, 1, 1, 0},
+    {MCGA, 0, MCGAMED, -99, 1, 2, 1, 0},
+    {EGA, 'F', EGAHI, pcxEGA_640x350x16, 1, 1, 1, 0},
+    {EGA, 0, EGAHI, pcxEGA_640x350x16, 1, 1, 0, 1},
+    {EGA64, 0, EGA64LO, pcxEGA_640x200x16, 1, 2, 0, 0},
+    {EGAMONO, 0, EGAMONOHI, pcxEGA_640x350x2, 1, 1, 1, 0},
+    {HERCMONO, 0, HERCMONOHI, pcxHERC_720x348x2, 1, 1, 1, 1},
+    {VGA, 0, VGAMED, pcxEGA_640x350x16, 1, 1, 0, 1},
+};
+
+void settingsofadapter(char letter) {
   screeninfotype& s = screeninfo;
-  switch (s.graphdriver) {
-    case CGA:
-      if (letter == 'G') {
-        s.graphmode = CGAHI; s.pcxdisplay = pcxCGA_640x200x2;
-        s.xscale = 1; s.yscale = 2; s.colourclass = 1; s.secondpage = 0;
-      } else {
-        s.graphmode = CGAC3; s.pcxdisplay = pcxCGA_320x200x4;
-        s.xscale = 2; s.yscale = 2; s.colourclass = 2; s.secondpage = 0;
-      }
-      break;
-    case MCGA:
-      if (letter == 'Q') {
-        s.graphmode = MCGAHI; s.pcxdisplay = pcxVGA_640x480x2;
-        s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 0;
-      } else {
-        s.graphmode = MCGAMED; s.pcxdisplay = -99;
-        s.xscale = 1; s.yscale = 2; s.colourclass = 1; s.secondpage = 0;
-      }
-      break;
-    case EGA:
-      s.graphmode = EGAHI; s.pcxdisplay = pcxEGA_640x350x16;
-      s.xscale = 1; s.yscale = 1;
-      if (letter == 'F') {
-        s.colourclass = 1; s.secondpage = 0;
-      } else {
-        s.colourclass = 0; s.secondpage = 1;
-      }
-      break;
-    case EGA64:
-      s.graphmode = EGA64LO; s.pcxdisplay = pcxEGA_640x200x16;
-      s.xscale = 1; s.yscale = 2; s.colourclass = 0; s.secondpage = 0;
-      break;
-    case EGAMONO:
-      s.graphmode = EGAMONOHI; s.pcxdisplay = pcxEGA_640x350x2;
-      s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 0;
-      break;
-    case HERCMONO:
-      s.graphmode = HERCMONOHI; s.pcxdisplay = pcxHERC_720x348x2;
-      s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 1;
-      break;
-    case VGA:
-      s.graphmode = VGAMED; s.pcxdisplay = pcxEGA_640x350x16;
-      s.xscale = 1; s.yscale = 1; s.colourclass = 0; s.secondpage = 1;
-      break;
-    default:
-      // An adapter we have no row for keeps what detection found.
-      s.xscale = 1; s.yscale = 1; s.colourclass = 1; s.secondpage = 0;
-      break;
+  s.xscale = 1;
+  s.yscale = 1;
+  s.colourclass = 1;
+  s.secondpage = 0;
+  for (const adaptersettingtype& a : adaptersettings) {
+    if (a.driver != s.graphdriver || (a.letter != 0 && a.letter != letter)) continue;
+    std::tie(s.graphmode, s.pcxdisplay, s.xscale, s.yscale, s.colourclass, s.secondpage) =
+        std::tie(a.graphmode, a.pcxdisplay, a.xscale, a.yscale, a.colourclass, a.secondpage);
+    return;
   }
 }
 
@@ -120,11 +104,7 @@ void videosetup(int argc, char** argv) {
   screeninfo.graphdriver = static_cast<int16_t>(driver);
   screeninfo.graphmode = static_cast<int16_t>(mode);
 
-  screeninfo.xscale = 1;
-  screeninfo.yscale = 1;
-  screeninfo.colourclass = 1;
-  screeninfo.secondpage = 0;
-  adaptersettings(letter);
+  settingsofadapter(letter);
   if (letter == 'P') screeninfo.secondpage = 0;
 
   if (registerbgidriver(CGA_driver) < 0) pc::terminate(1);

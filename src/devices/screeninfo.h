@@ -20,6 +20,13 @@ struct screeninfotype {
 };
 
 extern screeninfotype screeninfo;
+
+// The message line is the band of 13 rows at the bottom of every screen,
+// framed, its top edge on row maxy - 12. The picture, the grid, the title's
+// fan and the mouse pointer use the rows down to maxy - 11, the first row
+// inside that frame, which the band covers again when it is drawn.
+constexpr int16_t messagetop(int16_t maxy) { return static_cast<int16_t>(maxy - 12); }
+constexpr int16_t picturebottom(int16_t maxy) { return static_cast<int16_t>(maxy - 11); }
 extern const char* const errormessages[4];
 
 void videosetup(int argc, char** argv);

@@ -51,7 +51,7 @@ void setgrid(uint8_t level) {
   gridcols = levelgrid[level];
   gridrows = levelgrid[level];
   squarewidth = static_cast<int16_t>(screeninfo.maxx / gridcols);
-  squareheight = static_cast<int16_t>((screeninfo.maxy - 11) / gridrows - 1);
+  squareheight = static_cast<int16_t>(picturebottom(screeninfo.maxy) / gridrows - 1);
 }
 
 void allocimages() {
@@ -82,6 +82,14 @@ void releaseimages() {
   freebuffer(vsave);
   freebuffer(squarebuf1);
   freebuffer(squarebuf2);
+}
+
+void placesquare(int16_t col, int16_t row) {
+  squaretype& s = squares[col][row];
+  s.left = static_cast<int16_t>(col * squarewidth);
+  s.top = static_cast<int16_t>(row * squareheight);
+  s.right = static_cast<int16_t>(s.left + squarewidth - 1);
+  s.bottom = static_cast<int16_t>(s.top + squareheight - 1);
 }
 
 void exchangesquares(uint8_t mode, int16_t c1, int16_t r1, int16_t c2, int16_t r2) {

@@ -7,13 +7,14 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/play.h"
+#include "game/score.h"
+#include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"
 #include "platform/pcxkit.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
 #include "ui/mainmenu.h"
 #include "ui/message.h"
 #include "ui/screens.h"
@@ -23,7 +24,7 @@ namespace {
 // Someone who edits the title texts out of the program gets no game.
 void checktitletexts() {
   if (titletextsintact()) return;
-  if (pc::screen().open) closegraph();
+  closegraph();  // nothing to close before graphics has started
   std::puts("TILVEN: THE PROGRAM HAS BEEN ALTERED");
   std::fflush(stdout);
   pc::terminate(1);

@@ -6,7 +6,9 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/play.h"
+#include "game/score.h"
+#include "game/view.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -15,23 +17,14 @@
 
 namespace {
 
-constexpr uint16_t spacekey = 0x3920, enterkey = 0x1C0D;
-constexpr uint16_t bigvkey = 0x2F56, smallvkey = 0x2F76, esckey = 0x011B;
-
 struct cursorkeytype {
   uint16_t key;
   int16_t dc, dr;
 };
 
 constexpr cursorkeytype cursorkeys[] = {
-    {0x4800, 0, -1},  // Up
-    {0x5000, 0, 1},   // Down
-    {0x4B00, -1, 0},  // Left
-    {0x4D00, 1, 0},   // Right
-    {0x4700, -1, -1}, // Home
-    {0x4900, 1, -1},  // PgUp
-    {0x4F00, -1, 1},  // End
-    {0x5100, 1, 1},   // PgDn
+    {keyup, 0, -1},   {keydown, 0, 1},  {keyleft, -1, 0},  {keyright, 1, 0},
+    {keyhome, -1, -1}, {keypgup, 1, -1}, {keyend, -1, 1}, {keypgdn, 1, 1},
 };
 
 // Returns 1 when the key selected a square.
@@ -41,16 +34,16 @@ uint8_t keyboardstep() {
 
   int16_t dc = 0, dr = 0;
   switch (gamestate.lastkey) {
-    case spacekey:
-    case enterkey:
+    case keyspace:
+    case keyenter:
       selectsquare();
       result = 1;
       break;
-    case bigvkey:
-    case smallvkey:
+    case keybigv:
+    case keysmallv:
       viewpicture();
       break;
-    case esckey:
+    case keyesc:
       mainmenu();
       break;
     default:
@@ -87,21 +80,21 @@ uint8_t mousestep() {
 
   while (bioskey(1) != 0) {
     gamestate.lastkey = static_cast<uint16_t>(bioskey(0));
-    if (gamestate.lastkey == bigvkey || gamestate.lastkey == smallvkey)
+    if (gamestate.lastkey == keybigv || gamestate.lastkey == keysmallv)
       viewpicture();
-    else if (gamestate.lastkey == esckey)
+    else if (gamestate.lastkey == keyesc)
       mainmenu();
   }
 
   switch (mousestate.events) {
-    case 4:
+    case pc::leftreleased:
       selectsquare();
       result = 1;
       break;
-    case 16:
+    case pc::rightreleased:
       mainmenu();
       break;
-    case 64:
+    case pc::middlereleased:
       viewpicture();
       break;
     default:

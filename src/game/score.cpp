@@ -7,7 +7,7 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/score.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "sound/music.h"

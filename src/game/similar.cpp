@@ -4,13 +4,15 @@
 
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/similar.h"
 #include "platform/graphics.h"
 #include "ui/message.h"
 
 void findsimilar() {
   putmessage("Checking for similar squares", 0, 0, 0);
 
+  // Home numbers go in reading order. The row is multiplied by gridrows, not
+  // gridcols: every grid is square, so the two are the same number.
   for (int16_t r = 0; r < gridrows; r++) {
     for (int16_t c = 0; c < gridcols; c++) {
       squares[c][r].home = static_cast<int16_t>(r * gridrows + c);
@@ -21,6 +23,11 @@ void findsimilar() {
   // GRF pictures are only searched at MASTER, where the squares are small
   // enough for plain areas to fill whole squares often.
   bool search = gamestate.picturesource == 0 || gamestate.level == 4;
+  // Each square is compared only with those in the rectangle to its right
+  // and below (rows from its own, columns from its own), not with every
+  // later square in reading order: two look-alikes of which one stands down
+  // and to the left of the other never pair up. Which squares pair up
+  // changes what a player may exchange, so the search stays as it always was.
   if (search) {
     for (int16_t r1 = 0; r1 < gridrows; r1++) {
       for (int16_t c1 = 0; c1 < gridcols; c1++) {

@@ -6,7 +6,8 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/similar.h"
+#include "game/start.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -15,15 +16,13 @@
 
 namespace {
 
-constexpr uint16_t esckey = 0x011B;
-
 // True when the player wants to go on, false for a cancel.
 bool startprompt() {
   if (gamestate.mouseinuse == 0) {
     putmessage("PRESS ANY KEY TO START, ESC TO CANCEL", 0, 0, 0);
     uint16_t key = static_cast<uint16_t>(bioskey(0));
     flushkeys();  // keys typed ahead of the start would act in play
-    return key != esckey;
+    return key != keyesc;
   }
   putmessage("LEFT BUTTON TO START, RIGHT TO CANCEL", 0, 0, 0);
   mouseshow();
@@ -32,7 +31,7 @@ bool startprompt() {
   while ((events = mouseevents()) == 0) {
   }
   mousehide();
-  if (events == 16 || events == 8) {
+  if (events == pc::rightreleased || events == pc::rightpressed) {
     delay(1000);
     return false;
   }
@@ -43,11 +42,8 @@ bool startprompt() {
 void laygrid() {
   for (int16_t row = 0; row < gridrows; row++) {
     for (int16_t col = 0; col < gridcols; col++) {
-      squaretype& s = squares[col][row];
-      s.left = static_cast<int16_t>(col * squarewidth);
-      s.top = static_cast<int16_t>(row * squareheight);
-      s.right = static_cast<int16_t>(s.left + squarewidth - 1);
-      s.bottom = static_cast<int16_t>(s.top + squareheight - 1);
+      placesquare(col, row);
+      const squaretype& s = squares[col][row];
       putimage(s.left, s.top, hdash, COPY_PUT);
       putimage(s.left, s.top, vdash, COPY_PUT);
     }

@@ -30,10 +30,6 @@ const cgashadetype cgashades[16] = {
     {3, 2}, {4, 2}, {5, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3},
 };
 
-// The EGA palette that the 640 x 200 sixteen-colour mode always gets: that
-// adapter cannot show the file's 64-colour choices.
-const uint8_t defaultegapalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 // A 16-bit word as getw reads it: EOF when the file runs out.
 int readword(FILE* f) {
   int lo = std::fgetc(f);
@@ -108,7 +104,9 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   for (int i = 0; i < 16; i++) {
     h.palette[i] = static_cast<uint8_t>(std::fgetc(f));
     if (colourclass == 0) {
-      int value = screeninfo.graphdriver == EGA64 ? defaultegapalette[i] : clampto(h.palette[i], 63);
+      // The 640 x 200 sixteen-colour mode keeps the default palette: that
+      // adapter cannot show the file's 64-colour choices.
+      int value = screeninfo.graphdriver == EGA64 ? getdefaultpalette()->colors[i] : clampto(h.palette[i], 63);
       setpalette(i, value);
     }
   }
@@ -144,15 +142,15 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
     failures += 3;
   }
 
-  if (screeninfo.maxy - 11 < h.bottomlimit) h.bottomlimit = 337;
+  h.bottomlimit = grfrules::bottomlimit(picturebottom(screeninfo.maxy), h.bottomlimit);
 
   // The picture area in paper, the message, and the frame in ink.
   setfillstyle(SOLID_FILL, paper);
-  bar(0, 0, screeninfo.maxx, screeninfo.maxy - 11);
+  bar(0, 0, screeninfo.maxx, picturebottom(screeninfo.maxy));
   setfillstyle(EMPTY_FILL, 0);
   putmessage(message, 0, 0, 0);
   setcolor(ink);
-  rectangle(0, 0, screeninfo.maxx, screeninfo.maxy - 12);
+  rectangle(0, 0, screeninfo.maxx, messagetop(screeninfo.maxy));
   setcolor(paper);
 
   // The outline.

@@ -1,5 +1,5 @@
 // GRF, the game's own picture format: a run-length coded one-bit outline
-// followed by flood-fill seeds for every colour class. See grf.md.
+// followed by flood-fill seeds for every colour class. See docs/grf.md.
 #pragma once
 #include <cstdint>
 

@@ -32,6 +32,14 @@ constexpr int16_t guardword3 = guardthreshold2 + 0x0303;
 constexpr int16_t guardword4 = guardthreshold2 - 0x0404;
 constexpr const char stamp[15] = "TILVEN PICTURE";
 
+// The rows a picture may draw: the header's bottom limit, unless the screen's
+// picture area ends above it; then the full-size screen's limit, 337 (the
+// renderer scales that down by the screen's yscale).
+constexpr int16_t fullbottomlimit = 337;
+constexpr int16_t bottomlimit(int16_t picturebottom, int16_t headerlimit) {
+  return picturebottom < headerlimit ? fullbottomlimit : headerlimit;
+}
+
 // The character of a name at index i as the checks count it: an unsigned
 // byte, or the terminating 0 past the end of a short name.
 inline int16_t namechar(const char* name, size_t i) {

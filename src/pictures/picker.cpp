@@ -123,7 +123,7 @@ uint8_t pickpicture() {
       }
       // Leaving without a file keeps the name in force: the open test
       // alone then says whether the player has a picture.
-      if (chosen != 255 && chosen != 0) {
+      if (chosen != menucancelled && chosen != 0) {
         gamestate.picturename = names[pagestart + chosen - 1];
         gamestate.puzzleover = 1;
       }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "platform/backend.h"
 #include "platform/graphicsstate.h"
@@ -44,8 +45,6 @@ const ModeInfo modes[] = {
     {VGA, VGAHI, 640, 480, 16, 1, ColourModel::Ega16},
 };
 
-const uint8_t defaultpalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 // Line patterns of the predefined styles, the first pixel in the top bit.
 const unsigned linepatterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
 
@@ -81,16 +80,11 @@ bool resident(int driver) {
 void entermode(const ModeInfo& m) {
   Screen& s = mutablescreen();
   s.open = true;
-  s.driver = m.driver;
-  s.mode = m.mode;
-  s.width = m.width;
-  s.height = m.height;
-  s.colours = m.colours;
-  s.pagecount = m.pages;
-  s.model = m.model;
+  std::tie(s.driver, s.mode, s.width, s.height, s.colours, s.pagecount, s.model) =
+      std::tie(m.driver, m.mode, m.width, m.height, m.colours, m.pages, m.model);
   s.pages.assign(m.pages, std::vector<uint8_t>(static_cast<size_t>(m.width) * m.height, 0));
   s.active = s.visual = 0;
-  std::memcpy(s.palette, defaultpalette, sizeof s.palette);
+  std::memcpy(s.palette, egadefaultpalette, sizeof s.palette);
   s.cgapalette = m.model == ColourModel::Cga4 ? m.mode : 0;
   s.cgabackground = 0;
   ++s.version;
@@ -137,22 +131,11 @@ int registerbgidriver(int driver) {
 }
 
 void detectgraph(int* graphdriver, int* graphmode) {
-  struct Found {
-    const char* name;
-    int driver, mode;
-  };
-  // Detection reports the best mode of what it finds.
-  static const Found found[] = {
-      {"vga", VGA, VGAHI},        {"ega", EGA, EGAHI},         {"ega64", EGA64, EGA64HI},
-      {"egamono", EGAMONO, EGAMONOHI}, {"cga", CGA, CGAHI},    {"mcga", MCGA, MCGAHI},
-      {"herc", HERCMONO, HERCMONOHI}, {"ibm8514", IBM8514, 0},
-  };
-  for (const Found& f : found) {
-    if (pc::gfx::adaptername() == f.name) {
-      *graphdriver = f.driver;
-      *graphmode = f.mode;
-      return;
-    }
+  const pc::gfx::Adapter* found = pc::gfx::findadapter(pc::gfx::adaptername());
+  if (found != nullptr && found->driver != grNotDetected) {
+    *graphdriver = found->driver;
+    *graphmode = found->mode;
+    return;
   }
   *graphdriver = grNotDetected;
   *graphmode = 0;
@@ -232,7 +215,7 @@ void setbkcolor(int color) {
   pc::Screen& s = mutablescreen();
   settings().bkcolour = color;
   if (s.model == pc::ColourModel::Ega16)
-    s.palette[0] = pc::gfx::defaultpalette[color & 15];
+    s.palette[0] = pc::egadefaultpalette[color & 15];
   else if (s.model == pc::ColourModel::Cga4)
     s.cgabackground = color & 15;
   ++s.version;
@@ -248,6 +231,46 @@ void setpalette(int colornum, int color) {
     // Only the background of a CGA palette can be chosen freely.
     if (colornum != 0) return;
     s.cgabackground = color & 15;
+  } else {
+    return;
+  }
+  ++s.version;
+}
+
+palettetype* getdefaultpalette() {
+  static palettetype defaults = [] {
+    palettetype p{};
+    p.size = MAXCOLORS + 1;
+    for (int i = 0; i <= MAXCOLORS; ++i) p.colors[i] = static_cast<signed char>(pc::egadefaultpalette[i]);
+    return p;
+  }();
+  return &defaults;
+}
+
+void getpalette(palettetype* palette) {
+  const pc::Screen& s = mutablescreen();
+  *palette = palettetype{};
+  palette->size = static_cast<unsigned char>(s.colours);
+  if (s.model == pc::ColourModel::Ega16) {
+    for (int i = 0; i < 16; ++i) palette->colors[i] = static_cast<signed char>(s.palette[i]);
+  } else if (s.model == pc::ColourModel::Cga4) {
+    palette->colors[0] = static_cast<signed char>(s.cgabackground);
+    for (int i = 0; i < 3; ++i)
+      palette->colors[i + 1] = static_cast<signed char>(pc::cgapalettecolours[s.cgapalette & 3][i]);
+  } else {
+    palette->colors[1] = MAXCOLORS;
+  }
+}
+
+void setallpalette(const palettetype* palette) {
+  pc::Screen& s = mutablescreen();
+  if (s.model == pc::ColourModel::Ega16) {
+    for (int i = 0; i < 16 && i < palette->size; ++i) s.palette[i] = static_cast<uint8_t>(palette->colors[i] & 63);
+  } else if (s.model == pc::ColourModel::Cga4) {
+    s.cgabackground = palette->colors[0] & 15;
+    // Colours 1..3 come as a set: the CGA palette whose first colour it is.
+    for (int p = 0; p < 4; ++p)
+      if (pc::cgapalettecolours[p][0] == palette->colors[1]) s.cgapalette = p;
   } else {
     return;
   }

@@ -3,6 +3,8 @@
 // framebuffer of colour numbers (see screen.h).
 #pragma once
 
+#include "platform/egacolours.h"
+
 // Drivers, as detectgraph and initgraph number them.
 enum graphics_drivers {
   DETECT = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMONO = 5,
@@ -48,6 +50,17 @@ enum text_just { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2, BOTTOM_TEXT = 0
 // Resident drivers that a program links in and registers.
 enum resident_drivers { CGA_driver = 1, EGAVGA_driver = 2, Herc_driver = 3 };
 
+#define MAXCOLORS 15
+
+// A palette as getpalette reads it: size entries, each an EGA palette value
+// (rgbRGB) in the sixteen-colour modes. In the four-colour CGA mode entry 0
+// is the background and entries 1..3 the RGBI colours of the CGA palette in
+// force; in two-colour modes entry 1 is white.
+struct palettetype {
+  unsigned char size;
+  signed char colors[MAXCOLORS + 1];
+};
+
 struct fillsettingstype {
   int pattern;
   int color;
@@ -72,6 +85,12 @@ int getcolor();
 void setbkcolor(int color);  // palette entry 0
 int getbkcolor();
 void setpalette(int colornum, int color);
+// The palette a sixteen-colour mode starts with.
+palettetype* getdefaultpalette();
+void getpalette(palettetype* palette);
+// All entries at once, without clearing the screen: in the four-colour CGA
+// mode the background and the CGA palette whose colours entries 1..3 are.
+void setallpalette(const palettetype* palette);
 void setlinestyle(int linestyle, unsigned upattern, int thickness);
 void setfillstyle(int pattern, int color);
 void getfillsettings(fillsettingstype* fillinfo);

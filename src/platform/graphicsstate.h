@@ -23,6 +23,13 @@ struct Settings {
   int hjust = 0, vjust = 2;
 };
 
+// An adapter that --adapter can name, and what detectgraph then finds.
+struct Adapter {
+  const char* name;
+  int driver, mode;
+};
+const Adapter* findadapter(const std::string& name);  // null for an unknown name
+
 Screen& mutablescreen();
 const std::string& adaptername();  // as set by setadapter
 Settings& settings();

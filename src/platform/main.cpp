@@ -12,12 +12,13 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script.h"
-#include "platform/sdl/window.h"
 #include "platform/transcript.h"
 #include "platform/wav.h"
+#include "platform/window.h"
 
 namespace {
 
+// The help, around the line of adapter names, which come from their table.
 const char usage[] =
     "usage: tilven [LETTER] [--option ...]\n"
     "\n"
@@ -49,8 +50,8 @@ const char usage[] =
     "  --wav FILE           write the speaker's sound to FILE (mono 16-bit WAV)\n"
     "  --lpt1 PATH          where printer 0's bytes go (appended)\n"
     "  --lpt2 PATH          where printer 1's bytes go (appended)\n"
-    "  --seed N             seed the random generator with N\n"
-    "  --adapter NAME       vga, ega, ega64, egamono, cga, mcga, herc, ibm8514, none\n"
+    "  --seed N             seed the random generator with N\n";
+const char usageafteradapters[] =
     "  --no-mouse           no mouse driver answers\n"
     "  --scale N            window size N times 640x480\n"
     "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   if (!pc::parseoptions(argc, argv, o, error)) optionerror(error);
   if (o.help) {
     std::fputs(usage, stdout);
+    std::printf("  --adapter NAME       %s\n", pc::adapternames().c_str());
+    std::fputs(usageafteradapters, stdout);
     return 0;
   }
   if (o.version) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
 #include "platform/screen.h"
 
 namespace pc {
@@ -33,11 +34,11 @@ struct ButtonBits {
   unsigned released;
 };
 constexpr ButtonBits buttonbits[3] = {
-    {1, 2, 4},     // left
-    {2, 8, 16},    // right
-    {4, 32, 64}};  // middle
+    {1, leftpressed, leftreleased},
+    {2, rightpressed, rightreleased},
+    {4, middlepressed, middlereleased}};
 
-constexpr unsigned movedbit = 1;
+constexpr unsigned movedbit = mousemoved;
 
 // The screen the driver sizes itself for at a reset; in text mode (no
 // graphics open) drivers assume the 640x200 virtual screen.
@@ -97,6 +98,13 @@ void mousedrv_show() {
 
 void mousedrv_hide() {
   if (drv.present) --drv.visibility;
+}
+
+void mousedrv_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
+  checkinput();
+  *buttons = static_cast<uint16_t>(drv.present ? drv.buttons : 0);
+  *x = static_cast<uint16_t>(drv.x);
+  *y = static_cast<uint16_t>(drv.y);
 }
 
 void mousedrv_moveto(int x, int y) {

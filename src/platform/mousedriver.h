@@ -6,6 +6,12 @@
 
 namespace pc {
 
+// The event bits of function 12's mask and of the handler's first argument.
+constexpr uint16_t mousemoved = 1;
+constexpr uint16_t leftpressed = 2, leftreleased = 4;
+constexpr uint16_t rightpressed = 8, rightreleased = 16;
+constexpr uint16_t middlepressed = 32, middlereleased = 64;
+
 // The user handler that function 12 installs: event bits, buttons, x, y.
 using mouseuserhandler = void (*)(uint16_t events, uint16_t buttons, uint16_t x, uint16_t y);
 
@@ -13,6 +19,10 @@ using mouseuserhandler = void (*)(uint16_t events, uint16_t buttons, uint16_t x,
 void mousedrv_reset(uint16_t* present, uint16_t* buttons);  // function 0
 void mousedrv_show();                                       // function 1
 void mousedrv_hide();                                       // function 2
+// Function 3: the buttons down and the position. A poll of the driver is a
+// check for input: input that arrived meanwhile is delivered first, as the
+// interrupts of a PC would have.
+void mousedrv_status(uint16_t* buttons, uint16_t* x, uint16_t* y);
 void mousedrv_moveto(int x, int y);                         // function 4
 void mousedrv_xrange(int min, int max);                     // function 7
 void mousedrv_yrange(int min, int max);                     // function 8
@@ -39,10 +49,10 @@ mouseuserhandler mousedrv_handler();
 uint16_t mousedrv_mask();
 void mousedrv_range(int* xmin, int* xmax, int* ymin, int* ymax);
 
-// The BIOS data area's video-mode byte (0040:0049). Drivers of the time read
-// it at a reset to size their virtual screen; here the reset sizes itself by
-// the screen, and the byte is kept only because the program saves, sets and
-// restores it around the reset.
+// The BIOS data area's video-mode byte (0040:0049, peekb and pokeb in
+// bios.h). Drivers of the time read it at a reset to size their virtual
+// screen; here the reset sizes itself by the screen, and the byte is kept
+// only because the program saves, sets and restores it around the reset.
 extern uint8_t biosvideomode;
 
 }  // namespace pc

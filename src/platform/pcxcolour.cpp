@@ -195,7 +195,7 @@ uint8_t nearestega(uint32_t rgb) {
 }
 
 void chooseegapalette(const Image& image, uint8_t values[16]) {
-  for (int i = 0; i < 16; ++i) values[i] = defaultega[i];
+  for (int i = 0; i < 16; ++i) values[i] = pc::egadefaultpalette[i];
   std::vector<Colourcount> counts = countcolours(image);
 
   // Up to sixteen colour numbers, all within the EGA's reach: keep them where they are.
@@ -227,10 +227,8 @@ void chooseegapalette(const Image& image, uint8_t values[16]) {
 }
 
 std::vector<uint32_t> cgacolours(int palette, int background) {
-  // Colours 1 to 3 of CGAC0..CGAC3, as RGBI colour numbers.
-  static const int table[4][3] = {{10, 12, 14}, {11, 13, 15}, {2, 4, 6}, {3, 5, 7}};
-  std::vector<uint32_t> out{egacolour(defaultega[background & 15])};
-  for (int c : table[palette & 3]) out.push_back(egacolour(defaultega[c]));
+  std::vector<uint32_t> out{pc::rgbicolour(background)};
+  for (int c : pc::cgapalettecolours[palette & 3]) out.push_back(pc::rgbicolour(c));
   return out;
 }
 

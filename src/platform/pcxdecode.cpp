@@ -5,15 +5,6 @@
 
 namespace pcx {
 
-const uint8_t defaultega[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
-uint32_t egacolour(uint8_t value) {
-  auto channel = [value](int primary, int secondary) {
-    return static_cast<uint32_t>(0x55 * (2 * ((value >> primary) & 1) + ((value >> secondary) & 1)));
-  };
-  return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
-}
-
 const char* resultname(int result) {
   switch (result) {
     case ok: return "ok";
@@ -57,7 +48,9 @@ bool cgaform(const Header& h) {
 }
 
 void cgapalette(const Header& h, std::vector<uint32_t>& palette) {
-  static const int colours[2][2][3] = {{{2, 4, 6}, {10, 12, 14}}, {{3, 5, 7}, {11, 13, 15}}};
+  // The palette byte's choice (0: green, red, brown or yellow; 1: cyan,
+  // magenta, grey or white) and its intensity pick one of CGAC0..CGAC3.
+  static const int cgapalette[2][2] = {{2, 0}, {3, 1}};
   int background = 0, choice = 1, bright = 1;
   if (carriespalette(h) && !allzero(h.colormap, 12)) {
     if (!cgaform(h)) {
@@ -69,8 +62,8 @@ void cgapalette(const Header& h, std::vector<uint32_t>& palette) {
     choice = (h.colormap[3] >> 6) & 1;
     bright = (h.colormap[3] >> 5) & 1;
   }
-  palette.push_back(egacolour(defaultega[background]));
-  for (int c : colours[choice][bright]) palette.push_back(egacolour(defaultega[c]));
+  palette.push_back(pc::rgbicolour(background));
+  for (int c : pc::cgapalettecolours[cgapalette[choice][bright]]) palette.push_back(pc::rgbicolour(c));
 }
 
 void headerpalette(const Header& h, int colours, std::vector<uint32_t>& palette) {
@@ -82,7 +75,7 @@ void headerpalette(const Header& h, int colours, std::vector<uint32_t>& palette)
     } else if (colours == 2) {
       palette.push_back(i ? 0xFFFFFF : 0x000000);
     } else {
-      palette.push_back(egacolour(defaultega[i]));
+      palette.push_back(pc::rgbicolour(i));
     }
   }
 }
@@ -129,19 +122,18 @@ int readheader(const uint8_t* data, size_t size, Header& h) {
   h.version = data[1];
   h.encoding = data[2];
   h.bitsperpixel = data[3];
-  h.xmin = word(data + 4);
-  h.ymin = word(data + 6);
-  h.xmax = word(data + 8);
-  h.ymax = word(data + 10);
-  h.hdpi = word(data + 12);
-  h.vdpi = word(data + 14);
   std::memcpy(h.colormap, data + 16, 48);
   h.reserved = data[64];
   h.planes = data[65];
-  h.bytesperline = word(data + 66);
-  h.paletteinfo = word(data + 68);
-  h.hscreen = word(data + 70);
-  h.vscreen = word(data + 72);
+  // The 16-bit fields, little-endian, by their offsets in the header.
+  static const struct {
+    uint16_t Header::*field;
+    size_t offset;
+  } words[] = {{&Header::xmin, 4},          {&Header::ymin, 6},         {&Header::xmax, 8},
+               {&Header::ymax, 10},         {&Header::hdpi, 12},        {&Header::vdpi, 14},
+               {&Header::bytesperline, 66}, {&Header::paletteinfo, 68}, {&Header::hscreen, 70},
+               {&Header::vscreen, 72}};
+  for (const auto& w : words) h.*w.field = word(data + w.offset);
   if (h.encoding > 1) return badheader;
   if (!knownlayout(h.bitsperpixel, h.planes)) return badheader;
   if (h.xmax < h.xmin || h.ymax < h.ymin) return badheader;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/egacolours.h"
+
 namespace pcx {
 
 constexpr size_t headersize = 128;
@@ -50,11 +52,8 @@ struct Image {
   }
 };
 
-// The default sixteen colours of an EGA (its palette register values), used
-// for old files that carry no palette.
-extern const uint8_t defaultega[16];
 // 0xRRGGBB of a 6-bit EGA value rgbRGB.
-uint32_t egacolour(uint8_t value);
+inline uint32_t egacolour(uint8_t value) { return pc::egargb(value); }
 
 int readheader(const uint8_t* data, size_t size, Header& header);
 // Decodes the picture, keeping at most maxwidth x maxheight pixels from its

@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include "platform/graphics.h"
 #include "platform/graphicsstate.h"
 #include "platform/png.h"
 
@@ -10,41 +11,39 @@ namespace {
 Screen thescreen;
 std::string adapter = "vga";
 
-// The sixteen colours of the CGA's RGBI lines; brown is the monitor's dark yellow.
-const uint32_t rgbi[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-// Colours 1..3 of the four CGA palettes, as RGBI numbers.
-const int cgacolours[4][3] = {{10, 12, 14}, {11, 13, 15}, {2, 4, 6}, {3, 5, 7}};
-
-const char* const adapters[] = {"vga", "ega", "ega64", "egamono", "cga",
-                                "mcga", "herc", "ibm8514", "none"};
+// The adapters a machine may have, as --adapter names them; detection
+// reports the best mode of what it finds. Without one it finds nothing.
+const gfx::Adapter adapters[] = {
+    {"vga", VGA, VGAHI},        {"ega", EGA, EGAHI},      {"ega64", EGA64, EGA64HI},
+    {"egamono", EGAMONO, EGAMONOHI}, {"cga", CGA, CGAHI}, {"mcga", MCGA, MCGAHI},
+    {"herc", HERCMONO, HERCMONOHI}, {"ibm8514", IBM8514, 0}, {"none", grNotDetected, 0},
+};
 
 }  // namespace
 
 namespace gfx {
 Screen& mutablescreen() { return thescreen; }
 const std::string& adaptername() { return adapter; }
+
+const Adapter* findadapter(const std::string& name) {
+  for (const Adapter& a : adapters)
+    if (name == a.name) return &a;
+  return nullptr;
+}
 }  // namespace gfx
 
 const Screen& screen() { return thescreen; }
 
 bool setadapter(const std::string& name) {
-  for (const char* a : adapters) {
-    if (name == a) {
-      adapter = name;
-      return true;
-    }
-  }
-  return false;
+  if (gfx::findadapter(name) == nullptr) return false;
+  adapter = name;
+  return true;
 }
 
-uint32_t egargb(int value) {
-  auto channel = [value](int primary, int secondary) {
-    return static_cast<uint32_t>(0x55 * (2 * ((value >> primary) & 1) + ((value >> secondary) & 1)));
-  };
-  return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
+std::string adapternames() {
+  std::string out;
+  for (const gfx::Adapter& a : adapters) out += (out.empty() ? "" : ", ") + std::string(a.name);
+  return out;
 }
 
 uint32_t colourrgb(int colour) {
@@ -54,8 +53,8 @@ uint32_t colourrgb(int colour) {
       return egargb(s.palette[colour & 15]);
     case ColourModel::Cga4:
       colour &= 3;
-      if (colour == 0) return rgbi[s.cgabackground & 15];
-      return rgbi[cgacolours[s.cgapalette & 3][colour - 1]];
+      if (colour == 0) return rgbicolour(s.cgabackground);
+      return rgbicolour(cgapalettecolours[s.cgapalette & 3][colour - 1]);
     case ColourModel::Mono2:
       break;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/egacolours.h"
+
 namespace pc {
 
 // How the colour numbers of the mode in force turn into light.
@@ -27,14 +29,14 @@ struct Screen {
 
 const Screen& screen();
 
-// The adapter that detectgraph finds: vga (default), ega, ega64, egamono,
-// cga, mcga, herc, ibm8514, none. False for an unknown name.
+// The adapter that detectgraph finds, by its name in adapternames() (vga
+// unless set). False for an unknown name.
 bool setadapter(const std::string& name);
+// The adapters' names, "vga, ega, ...", for the options' help.
+std::string adapternames();
 
 // 0xRRGGBB of a colour number of the mode as it shows now.
 uint32_t colourrgb(int colour);
-// 0xRRGGBB of a 6-bit EGA palette value: each channel 0x55 * (2 * primary + secondary).
-uint32_t egargb(int value);
 // The visible page as 0xRRGGBB pixels, width * height of them.
 void visiblergb(std::vector<uint32_t>& out);
 // The RGB palette of the colour numbers 0..colours-1 as they show now.

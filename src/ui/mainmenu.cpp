@@ -15,7 +15,6 @@
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"
-#include "platform/screen.h"
 #include "ui/popup.h"
 
 int8_t mainselection = 0;
@@ -62,7 +61,7 @@ void choosepicture(uint8_t source) {
 
 void chooselevel() {
   uint8_t row = openmenu(levelitems, &levelselection, rows(levelitems));
-  if (row == 255) return;
+  if (row == menucancelled) return;
   setgrid(row);
   gamestate.puzzleover = 1;
   mainselection = START;
@@ -95,8 +94,7 @@ void chooseinput() {
 // printed.
 struct savedscreen {
   std::vector<void*> bands;
-  uint8_t palette[16];
-  int cgapalette, cgabackground;
+  palettetype palette;
 };
 
 constexpr int bandrows = 25;
@@ -104,26 +102,22 @@ constexpr int bandrows = 25;
 void savescreen(savedscreen& saved) {
   // The whole screen, not only the part the game uses: a PCX picture may
   // cover the columns and rows beyond it (Hercules, MCGA 640x480).
-  const int right = pc::screen().width - 1, last = pc::screen().height - 1;
+  const int right = getmaxx(), last = getmaxy();
   for (int top = 0; top <= last; top += bandrows) {
     int bottom = std::min(top + bandrows - 1, last);
     void* band = std::malloc(imagesize(0, top, right, bottom));
     saved.bands.push_back(band);
     if (band) getimage(0, top, right, bottom, band);
   }
-  std::memcpy(saved.palette, pc::screen().palette, sizeof saved.palette);
-  saved.cgapalette = pc::screen().cgapalette;
-  saved.cgabackground = pc::screen().cgabackground;
+  getpalette(&saved.palette);
 }
 
 void restorescreen(savedscreen& saved) {
   // A PCX picture brings its own palette; the board was shown in the old one.
-  if (screeninfo.colourclass == 0) {
-    for (int i = 0; i < 16; ++i)
-      if (pc::screen().palette[i] != saved.palette[i]) setpalette(i, saved.palette[i]);
-  } else if (screeninfo.colourclass == 2) {
-    if (pc::screen().cgapalette != saved.cgapalette) pc::setcgapalette(saved.cgapalette);
-    if (pc::screen().cgabackground != saved.cgabackground) setpalette(0, saved.cgabackground);
+  if (screeninfo.colourclass == 0 || screeninfo.colourclass == 2) {
+    palettetype now;
+    getpalette(&now);
+    if (std::memcmp(&now, &saved.palette, sizeof now) != 0) setallpalette(&saved.palette);
   }
   int top = 0;
   for (void* band : saved.bands) {
@@ -184,6 +178,6 @@ void mainmenu() {
       case QUIT: done = askquit(); break;
       default: break;
     }
-    if (row == 255 || done) return;
+    if (row == menucancelled || done) return;
   }
 }

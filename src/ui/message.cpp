@@ -29,7 +29,7 @@ void appendtext(char* buf, const char* text) {
 
 void drawline(char* buf) {
   if (screeninfo.xscale == 2 && std::strlen(buf) > narrowline - 1) buf[narrowline] = '\0';
-  outtextxy(screeninfo.maxx / 2, screeninfo.maxy - screeninfo.charheight - 2, buf);
+  outtextxy(screeninfo.maxx / 2, messagetop(screeninfo.maxy) + 2, buf);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void putmessage(const char* text, uint8_t wait, uint8_t usemouse, uint16_t pause
   if (text != nullptr) appendtext(buf, text);
 
   settextjustify(CENTER_TEXT, TOP_TEXT);
-  int top = screeninfo.maxy - screeninfo.charheight - 4;
+  int top = messagetop(screeninfo.maxy);
   bar(0, top, screeninfo.maxx, screeninfo.maxy);
   rectangle(0, top, screeninfo.maxx, screeninfo.maxy);
 

@@ -19,12 +19,6 @@ constexpr int16_t menumargin = 6;
 constexpr int16_t rowpitch = 10;
 constexpr int16_t minwidth = 8;
 
-constexpr uint16_t keyesc = 0x011B;
-constexpr uint16_t keyenter = 0x1C0D;
-constexpr uint16_t keyspace = 0x3920;
-constexpr uint16_t keyup = 0x4800;
-constexpr uint16_t keydown = 0x5000;
-
 // The row under the pointer. Unsigned, as the pointer never leaves the box
 // while the menu runs.
 int8_t rowunderpointer(int16_t top, int16_t count) {
@@ -43,7 +37,7 @@ uint16_t mousekey(int8_t* selection, int16_t top, int16_t count) {
   }
   // Movement alone: follow the pointer until it reaches another row or a
   // button does something. The handler keeps y up to date meanwhile.
-  while (events == 1) {
+  while (events == pc::mousemoved) {
     int8_t row = rowunderpointer(top, count);
     if (row != *selection) {
       *selection = row;
@@ -53,8 +47,9 @@ uint16_t mousekey(int8_t* selection, int16_t top, int16_t count) {
   }
   mousehide();
   flushkeys();  // keys pressed while the mouse works the menu are dropped
-  if (events == 16 || events == 17) return keyesc;
-  if (events == 4 || events == 5) {
+  // A release may come in one call with a last movement.
+  if (events == pc::rightreleased || events == (pc::rightreleased | pc::mousemoved)) return keyesc;
+  if (events == pc::leftreleased || events == (pc::leftreleased | pc::mousemoved)) {
     *selection = rowunderpointer(top, count);
     return keyenter;
   }
@@ -92,7 +87,7 @@ uint8_t popupmenu(const char* const* items, int8_t* selection, int16_t count,
   if (!under || !strip) {
     std::free(under);
     putmessage("OUT OF MEMORY: MENU", 1, usemouse, 100);
-    return 255;
+    return menucancelled;
   }
 
   getimage(left, top, right, bottom, under);
@@ -150,7 +145,7 @@ uint8_t popupmenu(const char* const* items, int8_t* selection, int16_t count,
 
   if (key == keyesc) {
     *selection = entryselection;
-    return 255;
+    return menucancelled;
   }
   return static_cast<uint8_t>(*selection);
 }

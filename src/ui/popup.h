@@ -3,7 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Returns the chosen row, or 255 for a cancel or when no memory was to be had.
+// What popupmenu returns for a cancel (Esc, the right button) or when no
+// memory was to be had: the -1 of the days when results were bytes, so 255
+// and not a negative number; every caller compares with it.
+constexpr uint8_t menucancelled = 255;
+
+// Returns the chosen row, or menucancelled.
 uint8_t popupmenu(const char* const* items, int8_t* selection, int16_t count,
                   int16_t colour, int16_t fillcolour, uint8_t usemouse);
 

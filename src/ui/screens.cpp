@@ -33,8 +33,6 @@ constexpr uint16_t titlesum = textsum(titleline, 0);
 // Whoever edits the title line learns it here, not from a player.
 static_assert(titlesum == 0x39F9, "the title line has been altered");
 
-constexpr int standardpalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 struct titlecolours {
   int shadow;  // also the fan's
   int title;
@@ -44,7 +42,7 @@ struct titlecolours {
 titlecolours choosecolours() {
   switch (screeninfo.colourclass) {
     case 0:
-      for (int i = 0; i < 16; ++i) setpalette(i, standardpalette[i]);
+      for (int i = 0; i < 16; ++i) setpalette(i, getdefaultpalette()->colors[i]);
       // 62 and 57 by their low four bits pick entries 14 and 9: yellow, light blue.
       return {62, 57, true};
     case 1: return {static_cast<int>(screeninfo.maxcolour), static_cast<int>(screeninfo.maxcolour), false};
@@ -54,7 +52,7 @@ titlecolours choosecolours() {
 
 void drawfan(int apexx, int apexy) {
   const int step = screeninfo.maxx / 16;
-  for (int x = 0; x < screeninfo.maxx; x += step) line(apexx, apexy, x, screeninfo.maxy - 11);
+  for (int x = 0; x < screeninfo.maxx; x += step) line(apexx, apexy, x, picturebottom(screeninfo.maxy));
 }
 
 // Ten passes over the fan, each line one colour further than the one before,
@@ -66,7 +64,7 @@ void shimmer(int apexx, int apexy) {
     for (int x = 0; x < screeninfo.maxx; x += step) {
       colour = (colour + 1) % screeninfo.numcolours;
       setcolor(colour);
-      line(apexx, apexy, x, screeninfo.maxy - 11);
+      line(apexx, apexy, x, picturebottom(screeninfo.maxy));
     }
   }
 }

@@ -1,5 +1,5 @@
-// Shared by the graphics tests: a display that never fails (or fails with a
-// chosen code), and a fixture that opens a mode on it.
+// Shared by the graphics tests: the test backend, whose display never fails
+// (or fails with a chosen code), and a fixture that opens a mode on it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,42 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "support/backend.h"
 
 namespace gfxtest {
 
-struct Display {
-  int opencode = 0;
-  int opens = 0, closes = 0;
-};
-
-inline Display& display() {
-  static Display d;
-  return d;
+// A fresh test backend; its display opens with its opencode and counts
+// its opens and closes.
+inline support::testbackend*& current() {
+  static support::testbackend* b = nullptr;
+  return b;
 }
-
-class TestBackend : public pc::Backend {
- public:
-  double now() override { return clock; }
-  void wait(double ms) override { clock += ms; }
-  void checkinput() override { clock += 1; }
-  int opendisplay() override {
-    ++display().opens;
-    return display().opencode;
-  }
-  void closedisplay() override { ++display().closes; }
-
- private:
-  double clock = 0;
-};
-
-inline void usebackend() {
-  display() = Display();
-  pc::setbackend(std::make_unique<TestBackend>());
-  pc::setadapter("vga");
-}
+inline void usebackend() { current() = &support::usetestbackend(); }
+inline support::testbackend& display() { return *current(); }
 
 // Opens driver/mode and expects it to work.
 inline void open(int driver, int mode) {

@@ -1,5 +1,6 @@
 // Modes, detection, start-up errors and the settings a fresh mode starts with.
 #include "gfxtest.h"
+#include "support/palette.h"
 
 namespace {
 
@@ -192,8 +193,7 @@ TEST_F(Open, AFreshModeStartsWithTheLibraryDefaults) {
   EXPECT_EQ(textheight("H"), 8);
   EXPECT_EQ(s.active, 0);
   EXPECT_EQ(s.visual, 0);
-  const uint8_t expected[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(s.palette[i], expected[i]) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(s.palette[i], support::egadefault[i]) << i;
   EXPECT_EQ(getpixel(1, 1), 0u);
   setactivepage(1);
   EXPECT_EQ(getpixel(1, 1), 0u);

@@ -2,11 +2,12 @@
 // colours as they show, also after graphics has been closed.
 #include <png.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
+#include <iterator>
 
 #include "gfxtest.h"
+#include "support/palette.h"
+#include "support/run.h"
 
 namespace {
 
@@ -53,14 +54,13 @@ struct ShotCase {
 
 TEST(Screenshot, ThePngIsTheVisiblePageInItsColours) {
   const ShotCase cases[] = {
-      {VGA, VGAMED, 640, 350,
-       {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, 0x555555,
-        0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}},
+      {VGA, VGAMED, 640, 350, {std::begin(support::egadefaultrgb), std::end(support::egadefaultrgb)}},
       {CGA, CGAC3, 320, 200, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}},
       {HERCMONO, HERCMONOHI, 720, 348, {0x000000, 0xFFFFFF}},
       {MCGA, MCGAHI, 640, 480, {0x000000, 0xFFFFFF}},
   };
-  const std::string path = ::testing::TempDir() + "gfx_shot.png";
+  support::scratch dir;
+  const std::string path = (dir / "shot.png").string();
   for (const ShotCase& c : cases) {
     SCOPED_TRACE(c.driver);
     gfxtest::usebackend();
@@ -82,11 +82,11 @@ TEST(Screenshot, ThePngIsTheVisiblePageInItsColours) {
     EXPECT_EQ(png.pixels[0], maxc);
     closegraph();
   }
-  std::remove(path.c_str());
 }
 
 TEST(Screenshot, ShowsTheVisualPageWithPaletteChangesAndOutlivesClosegraph) {
-  const std::string path = ::testing::TempDir() + "gfx_shot2.png";
+  support::scratch dir;
+  const std::string path = (dir / "shot.png").string();
   gfxtest::usebackend();
   gfxtest::open(EGA, EGAHI);
   setactivepage(1);
@@ -101,7 +101,6 @@ TEST(Screenshot, ShowsTheVisualPageWithPaletteChangesAndOutlivesClosegraph) {
   ASSERT_TRUE(readpng(path, png));
   EXPECT_EQ(png.pixels[2 * 640 + 1], 9);
   EXPECT_EQ(png.palette.at(9), 0xFF0000u);
-  std::remove(path.c_str());
 }
 
 TEST(Screenshot, AnUnwritablePathFails) {
@@ -115,17 +114,13 @@ TEST(Screenshot, AnUnwritablePathFails) {
 
 namespace {
 
-// Runs the game headless in the temporary directory; its standard output
-// goes to out.
-int runtilven(const std::string& args, std::string& out) {
-  std::string cmd = "cd '" + ::testing::TempDir() + "' && '" TILVEN_EXE "' --headless " + args;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[256];
-  out.clear();
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the game headless in dir; its standard output goes to out.
+int runtilven(const std::filesystem::path& dir, const std::vector<std::string>& args, std::string& out) {
+  std::vector<std::string> all{"--headless"};
+  all.insert(all.end(), args.begin(), args.end());
+  support::outcome o = support::tilven(dir, all);
+  out = o.out;
+  return o.status;
 }
 
 struct LetterCase {
@@ -140,12 +135,13 @@ TEST(Program, EachForcedModeScreenshotsAtItsFullResolution) {
       {"E", 640, 350, 16}, {"L", 640, 200, 16}, {"N", 640, 350, 2}, {"H", 720, 348, 2},
       {"V", 640, 350, 16}, {"D", 640, 350, 16},
   };
-  const std::string shot = ::testing::TempDir() + "gfx_program.png";
+  support::scratch dir;
+  const std::string shot = (dir / "program.png").string();
   for (const LetterCase& c : cases) {
     SCOPED_TRACE(c.letter);
     std::remove(shot.c_str());
     std::string out;
-    ASSERT_EQ(runtilven(std::string(c.letter) + " --screenshot '" + shot + "'", out), 0) << out;
+    ASSERT_EQ(runtilven(dir, {c.letter, "--screenshot", shot}, out), 0) << out;
     Png png;
     ASSERT_TRUE(readpng(shot, png));
     EXPECT_EQ(png.width, c.width);
@@ -156,7 +152,6 @@ TEST(Program, EachForcedModeScreenshotsAtItsFullResolution) {
     for (uint8_t v : png.pixels) lit += v != 0;
     EXPECT_GT(lit, 1000u);
   }
-  std::remove(shot.c_str());
 }
 
 TEST(Program, AdaptersWithoutGraphicsEndWithTheLibraryCode) {
@@ -164,9 +159,10 @@ TEST(Program, AdaptersWithoutGraphicsEndWithTheLibraryCode) {
       {"none", "GRAPHICS ERROR : -2\n"},
       {"ibm8514", "GRAPHICS ERROR : -3\n"},
   };
+  support::scratch dir;
   for (const auto& c : cases) {
     std::string out;
-    EXPECT_EQ(runtilven(std::string("--adapter ") + c.first, out), 1);
+    EXPECT_EQ(runtilven(dir, {"--adapter", c.first}, out), 1);
     EXPECT_EQ(out, c.second);
   }
 }

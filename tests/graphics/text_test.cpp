@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "gfxtest.h"
+#include "support/recording.h"
 #include "platform/graphicsstate.h"
 #include "platform/transcript.h"
 
@@ -148,21 +149,16 @@ TEST(Font, EveryPrintableCharacterHasItsOwnGlyph) {
 }
 
 TEST_F(Text, EachTextLeavesATranscriptLineWithItsGivenPosition) {
-  std::string path = ::testing::TempDir() + "gfx_text_transcript.txt";
-  ASSERT_TRUE(pc::opentranscript(path));
+  support::recording record;
+  ASSERT_TRUE(record.ok());
   settextjustify(CENTER_TEXT, TOP_TEXT);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
   outtextxy(319, 100, "LEVEL 3, SCORE \"990\"");
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   outtextxy(-8, 340, "x");
-  pc::transcriptclose();
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str();
+  std::string text = record.text();
   EXPECT_NE(text.find(" text 319 100 2 \"LEVEL 3, SCORE \\\"990\\\"\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" text -8 340 1 \"x\"\n"), std::string::npos) << text;
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The validity tests: guard words, stamp, name checks and check bytes, the
 // order of failure (outline first, then the fatal error), and the binding
 // of a file to its name.
-#include <png.h>
 
 #include <cstring>
 
 #include "grftest.h"
+#include "support/pngread.h"
 
 namespace {
 
@@ -27,15 +27,9 @@ grfparts longfile() {
 
 // The colour of a screenshot pixel as 0xRRGGBB.
 uint32_t shotpixel(const std::filesystem::path& png, int x, int y) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png.string().c_str())) return 0xFFFFFFFF;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> buf(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return 0xFFFFFFFF;
-  const uint8_t* p = &buf[(static_cast<size_t>(y) * image.width + x) * 3];
-  return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  int w = 0;
+  std::vector<uint32_t> px = support::pngpixels(png, &w);
+  return px.empty() ? 0xFFFFFFFF : px[static_cast<size_t>(y) * w + x];
 }
 
 class CheckTest : public grftest::GrfTest {};
@@ -131,9 +125,9 @@ TEST_P(FailingTest, DrawsTheOutlineThenEndsTheProgram) {
   grfparts s = longfile();
   GetParam().spoil(s);
   save(s.name, grftest::build(s));
-  ending e = drawinchild('V', s.name);
+  support::outcome e = drawinchild('V', s.name);
   EXPECT_EQ(e.status, 1) << GetParam().what;
-  EXPECT_EQ(e.output, "GRF INPUT FILE ERROR\n\n") << GetParam().what;
+  EXPECT_EQ(e.out, "GRF INPUT FILE ERROR\n\n") << GetParam().what;
   // The outline is there, the fills are not.
   if (s.cut < 0) {
     EXPECT_EQ(shotpixel(dir / "shot.png", 200, 101), 0x000000u) << GetParam().what;
@@ -146,23 +140,23 @@ INSTANTIATE_TEST_SUITE_P(Grf, FailingTest, ::testing::ValuesIn(failingcases));
 TEST_F(CheckTest, AValidFileDrawsInAChildToo) {
   grfparts s = longfile();
   save(s.name, grftest::build(s));
-  ending e = drawinchild('V', s.name);
+  support::outcome e = drawinchild('V', s.name);
   EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(e.output, "");
+  EXPECT_EQ(e.out, "");
 }
 
 TEST_F(CheckTest, AFileThatDoesNotOpenEndsTheProgram) {
-  ending e = drawinchild('V', "NOSUCH.GRF");
+  support::outcome e = drawinchild('V', "NOSUCH.GRF");
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(e.output, "INPUT FILE ERROR \n\n");
+  EXPECT_EQ(e.out, "INPUT FILE ERROR \n\n");
 }
 
 TEST_F(CheckTest, AShortHeaderFails) {
   grfparts s = longfile();
   save(s.name, grftest::build(s).substr(0, 50));
-  ending e = drawinchild('V', s.name);
+  support::outcome e = drawinchild('V', s.name);
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(e.output, "GRF INPUT FILE ERROR\n\n");
+  EXPECT_EQ(e.out, "GRF INPUT FILE ERROR\n\n");
 }
 
 struct namecase {
@@ -176,9 +170,9 @@ TEST_P(NameTest, AFileIsBoundToItsName) {
   grfparts s = longfile();
   s.name = "TILVEN.GRF";
   save(GetParam().openedas, grftest::build(s));
-  ending e = drawinchild('V', GetParam().openedas);
+  support::outcome e = drawinchild('V', GetParam().openedas);
   EXPECT_EQ(e.status, GetParam().passes ? 0 : 1) << GetParam().openedas;
-  EXPECT_EQ(e.output, GetParam().passes ? "" : "GRF INPUT FILE ERROR\n\n") << GetParam().openedas;
+  EXPECT_EQ(e.out, GetParam().passes ? "" : "GRF INPUT FILE ERROR\n\n") << GetParam().openedas;
 }
 
 const namecase namecases[] = {
@@ -214,7 +208,7 @@ TEST_F(CheckTest, MangledFilesAreDrawnOrRefusedNeverCrash) {
     }
     save("M.GRF", bytes);
     const char letter = "VCGL"[round % 4];
-    ending e = drawinchild(letter, "M.GRF");
+    support::outcome e = drawinchild(letter, "M.GRF");
     EXPECT_TRUE(e.status == 0 || e.status == 1) << "round " << round << " on " << letter << ": " << e.status;
   }
 }

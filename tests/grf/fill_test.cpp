@@ -89,8 +89,7 @@ TEST_F(PaletteTest, TheEga64ModeKeepsItsOwnPalette) {
   grfparts s = boxfile(4, 1, 1);
   for (int i = 0; i < 16; i++) s.palette[i] = static_cast<uint8_t>(63 - i);
   draw(s);
-  const uint8_t fixed[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  for (int i = 0; i < 16; i++) EXPECT_EQ(pc::screen().palette[i], fixed[i]) << "entry " << i;
+  for (int i = 0; i < 16; i++) EXPECT_EQ(pc::screen().palette[i], support::egadefault[i]) << "entry " << i;
 }
 
 TEST_F(PaletteTest, TwoColoursLeaveThePaletteAlone) {

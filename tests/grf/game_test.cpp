@@ -1,21 +1,16 @@
 // The renderer inside the whole game: the picture the game shows at the
 // start prompt is the one drawgrf draws, on every colour class, and a
 // broken file ends the game with its message after the outline.
-#include <png.h>
-
-#include <cstring>
-
 #include "grftest.h"
-#include "../spine/runner.h"
+#include "support/pngread.h"
+#include "support/run.h"
 
 namespace {
 
-using gamerun = testrun::result;
+using gamerun = support::game;
 
 gamerun rungame(const std::filesystem::path& dir, const std::string& letter, const std::string& script) {
-  testrun::writefile(dir / "s.txt", script);
-  return testrun::runtilven(dir, {"--headless", letter, "--no-mouse", "--seed", "5", "--script", "s.txt",
-                                  "--screenshot", "shot.png"});
+  return support::play(dir, script, {letter, "--no-mouse", "--seed", "5", "--screenshot", "shot.png"});
 }
 
 // Through the title and the picker (one file) to START; the picture is then
@@ -23,19 +18,8 @@ gamerun rungame(const std::filesystem::path& dir, const std::string& letter, con
 const char* const tostart = "key space\nwait 100\nkey enter\nwait 100\nkey enter\nwait 200\nshot prompt.png\n";
 
 bool readrgb(const std::filesystem::path& path, int& w, int& h, std::vector<uint32_t>& out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> buf(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return false;
-  w = static_cast<int>(image.width);
-  h = static_cast<int>(image.height);
-  out.resize(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < out.size(); i++)
-    out[i] = static_cast<uint32_t>(buf[i * 3] << 16 | buf[i * 3 + 1] << 8 | buf[i * 3 + 2]);
-  return true;
+  out = support::pngpixels(path, &w, &h);
+  return !out.empty();
 }
 
 class GameTest : public grftest::GrfTest {};
@@ -76,7 +60,7 @@ TEST_F(GameTest, ABrokenPictureEndsTheGameAfterItsOutline) {
   save("TILVEN.GRF", grftest::build(s));
   gamerun r = rungame(dir, "V", tostart);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "GRF INPUT FILE ERROR\n\n");
+  EXPECT_EQ(r.out, "GRF INPUT FILE ERROR\n\n");
   int w = 0, h = 0;
   std::vector<uint32_t> shot;
   ASSERT_TRUE(readrgb(dir / "shot.png", w, h, shot));

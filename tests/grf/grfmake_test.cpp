@@ -9,29 +9,17 @@
 
 namespace {
 
-const std::string grfmake = TILVEN_BINARY_DIR "/grfmake";
-
-std::string testrun_readfile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct runresult {
   int status;
-  std::string output;
+  std::string output;  // standard output, then standard error
 };
 
-runresult run(const std::string& args) {
-  runresult r{-1, ""};
-  std::FILE* p = popen(("'" + grfmake + "' " + args + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = pclose(p);
-  if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-  return r;
+runresult run(const std::vector<std::string>& args) {
+  support::outcome o = support::tool("grfmake", std::filesystem::current_path(), args);
+  return {o.status, o.out + o.err};
 }
+
+runresult run(const std::string& args) { return run(support::words(args)); }
 
 const uint8_t patterns[6][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x44, 0x00, 0x11, 0x00, 0x44, 0x00, 0x11},
@@ -81,8 +69,8 @@ TEST_F(GrfmakeTest, OutlineRoundTripFillsEveryPartOnEveryScreen) {
   box(400, 200, 600, 300);
   ASSERT_TRUE(pc::writeindexedpng((dir / "o.png").string(), 640, 350, px.data(), {0x000000, 0xFFFFFF}));
   grftest::GrfTest::save("s.txt", "# the dumbbell, then the lone box\n140 100 4 7 1\n500 250 2 12 4\n");
-  runresult r = run("--outline '" + (dir / "o.png").string() + "' --seeds '" + (dir / "s.txt").string() +
-                    "' '" + (dir / "ROUND.GRF").string() + "'");
+  runresult r = run({"--outline", (dir / "o.png").string(), "--seeds", (dir / "s.txt").string(),
+                    (dir / "ROUND.GRF").string()});
   ASSERT_EQ(r.status, 0) << r.output;
 
   open('V');
@@ -140,7 +128,7 @@ TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
     for (int x = 0; x < 640; x++) px[y * 640 + x] = static_cast<uint8_t>((y / 232) * 3 + x * 3 / 640);
   std::vector<uint32_t> pal(colours, colours + 6);
   ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 640, 464, px.data(), pal));
-  runresult r = run("'" + (dir / "p.png").string() + "' '" + (dir / "PATCH.GRF").string() + "'");
+  runresult r = run({(dir / "p.png").string(), (dir / "PATCH.GRF").string()});
   ASSERT_EQ(r.status, 0) << r.output;
 
   // Patch centres in GRF coordinates (the picture is 337 rows high).
@@ -148,7 +136,7 @@ TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
     x = (i % 3) * 213 + 106;
     y = (i / 3) * 168 + 84;
   };
-  const auto seeds = seedsof(testrun_readfile(dir / "PATCH.GRF"));
+  const auto seeds = seedsof(support::readfile(dir / "PATCH.GRF"));
   open('V');
   draw("PATCH.GRF");
   for (int i = 0; i < 6; i++) {
@@ -203,10 +191,10 @@ TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
 TEST_F(GrfmakeTest, NamesTheFileForItsTargetName) {
   std::vector<uint8_t> px(64 * 48, 0);
   ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 64, 48, px.data(), {0x0000AA}));
-  ASSERT_EQ(run("--name OTHER.GRF '" + (dir / "p.png").string() + "' '" + (dir / "X.GRF").string() + "'").status, 0);
+  ASSERT_EQ(run({"--name", "OTHER.GRF", (dir / "p.png").string(), (dir / "X.GRF").string()}).status, 0);
   std::filesystem::rename(dir / "X.GRF", dir / "OTHER.GRF");
   EXPECT_EQ(drawinchild('V', "OTHER.GRF").status, 0);
-  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "Y.GRF").string() + "'").status, 0);
+  ASSERT_EQ(run({(dir / "p.png").string(), (dir / "Y.GRF").string()}).status, 0);
   std::filesystem::copy_file(dir / "Y.GRF", dir / "Z.GRF");
   EXPECT_EQ(drawinchild('V', "Y.GRF").status, 0);
   EXPECT_EQ(drawinchild('V', "Z.GRF").status, 1);
@@ -227,7 +215,7 @@ TEST_F(GrfmakeTest, ReadsPnmPicturesInEightAndSixteenBits) {
   const int want[] = {2, 56};  // EGA green; dark grey
   for (size_t i = 0; i < 2; i++) {
     save("p.pnm", cases[i].bytes);
-    runresult r = run("'" + (dir / "p.pnm").string() + "' '" + (dir / cases[i].name).string() + "'");
+    runresult r = run({(dir / "p.pnm").string(), (dir / cases[i].name).string()});
     ASSERT_EQ(r.status, 0) << cases[i].name << ": " << r.output;
     open('V');
     draw(cases[i].name);
@@ -262,9 +250,9 @@ TEST_F(GrfmakeTest, ShippedPicturesPassAndDrawOnEveryScreen) {
     pictures++;
     std::filesystem::copy_file(entry.path(), dir / name);
     for (char letter : {'V', 'C', 'G', 'L', 'H'}) {
-      ending e = drawinchild(letter, name);
+      support::outcome e = drawinchild(letter, name);
       EXPECT_EQ(e.status, 0) << name << " on " << letter;
-      EXPECT_EQ(e.output, "") << name << " on " << letter;
+      EXPECT_EQ(e.out, "") << name << " on " << letter;
     }
   }
   EXPECT_GT(pictures, 0);

@@ -2,13 +2,12 @@
 // and a child process for the files that end the program.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,9 @@
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/screen.h"
+#include "support/files.h"
+#include "support/palette.h"
+#include "support/run.h"
 
 namespace grftest {
 
@@ -34,9 +36,11 @@ struct grfparts {
   std::string stamp = grfrules::stamp;
   int namecheck[3] = {-1, -1, -1};    // -1: the right value
   int checkbyte[4] = {-1, -1, -1, -1};  // -1: the right value in the stream
-  uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  uint8_t palette[16];  // the default EGA palette unless set
   uint8_t background = 0, cgapalette = 1, cgabackground = 0;
   std::vector<std::vector<uint8_t>> fills;  // 7 bytes each (or fewer, for a cut record)
+
+  grfparts() { std::copy(std::begin(support::egadefault), std::end(support::egadefault), palette); }
 };
 
 inline void word(std::string& out, int v) {
@@ -136,23 +140,14 @@ class GrfTest : public ::testing::Test {
     videosetup(2, argv);
   }
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("tilven-grf-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     home = std::filesystem::current_path();
     std::filesystem::current_path(dir);
   }
   void TearDown() override {
     closegraph();
     std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
   }
-  void save(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir / name, std::ios::binary);
-    out << bytes;
-  }
+  void save(const std::string& name, const std::string& bytes) { support::writefile(dir / name, bytes); }
   // Draws the file as loadpicture does: the name as message and file name.
   void draw(const std::string& name) {
     drawgrf(name.c_str(), name.c_str(), static_cast<int16_t>(screeninfo.backcolour),
@@ -165,42 +160,21 @@ class GrfTest : public ::testing::Test {
   }
   bool ink(int x, int y) { return getpixel(x, y) == screeninfo.backcolour; }
 
-  struct ending {
-    int status = -1;
-    std::string output;
-  };
   // Draws the file in a child process, which the renderer may end; its
   // standard output and exit status come back, and the screen it left is
   // saved to shot.png.
-  ending drawinchild(char letter, const std::string& name) {
-    std::fflush(stdout);
-    int pipefd[2];
-    EXPECT_EQ(pipe(pipefd), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(pipefd[0]);
-      dup2(pipefd[1], 1);
+  support::outcome drawinchild(char letter, const std::string& name) {
+    return support::inchild([&] {
       open(letter);
       pc::Options o = pc::options();
       o.screenshot = (dir / "shot.png").string();
       pc::setoptions(o);
       draw(name);
-      std::fflush(stdout);
-      std::_Exit(0);
-    }
-    close(pipefd[1]);
-    ending e;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) e.output.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    if (WIFEXITED(st)) e.status = WEXITSTATUS(st);
-    return e;
+    });
   }
 
-  std::filesystem::path dir, home;
+  support::scratch dir;
+  std::filesystem::path home;
 };
 
 }  // namespace grftest

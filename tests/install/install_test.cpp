@@ -2,29 +2,24 @@
 // pictures, a desktop entry that starts the game among them, the icon and the
 // manual page.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using support::readfile;
 
 TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
-  fs::path dest = fs::temp_directory_path() / ("tilven-install-" + std::to_string(getpid()));
-  fs::remove_all(dest);
-  std::string cmd = "DESTDIR='" + dest.string() + "' cmake --install '" TILVEN_BINARY_DIR "' >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  support::scratch dest("install");
+  const std::string cmd = "DESTDIR='" + dest.str() + "' cmake --install '" TILVEN_BINARY_DIR "'";
+  support::outcome installed = support::shell(dest, cmd);
+  ASSERT_EQ(installed.status, 0) << cmd << "\n" << installed.err;
 
   // Everything lands under the prefix the pictures folder belongs to.
   fs::path pictures = fs::path(TILVEN_PICTURES_DIR);
@@ -36,17 +31,17 @@ TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
     EXPECT_TRUE(fs::exists(dest / pictures.relative_path() / picture)) << picture;
   EXPECT_TRUE(fs::exists(root / "share/icons/hicolor/scalable/apps/tilven.svg"));
   EXPECT_TRUE(fs::exists(root / "share/icons/hicolor/64x64/apps/tilven.png"));
-  EXPECT_NE(slurp(root / "share/man/man6/tilven.6").find(".TH TILVEN 6"), std::string::npos);
+  EXPECT_NE(readfile(root / "share/man/man6/tilven.6").find(".TH TILVEN 6"), std::string::npos);
 
-  std::string entry = slurp(root / "share/applications/tilven.desktop");
+  std::string entry = readfile(root / "share/applications/tilven.desktop");
   EXPECT_NE(entry.find("Exec=tilven\n"), std::string::npos);
   EXPECT_NE(entry.find("Path=" + pictures.string() + "\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Icon=tilven\n"), std::string::npos);
-  if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
-    std::string validate = "desktop-file-validate '" + (root / "share/applications/tilven.desktop").string() + "'";
-    EXPECT_EQ(std::system(validate.c_str()), 0);
+  if (support::installed("desktop-file-validate")) {
+    support::outcome valid = support::run(dest, {"/usr/bin/env", "desktop-file-validate",
+                                                 (root / "share/applications/tilven.desktop").string()});
+    EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
   }
-  fs::remove_all(dest);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../puzzle/planner.h"
-#include "../spine/runner.h"
+#include "support/files.h"
+#include "support/planner.h"
+#include "support/run.h"
 #include "pictures/grfrules.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ const char* const keystart = "key enter\nwait 100\nkey space\nwait 100\n";
 // A GRF file is bound to its name: a copy under another name gets the check
 // bytes of the new name, in the header and in the data stream.
 void copygrf(const fs::path& from, const fs::path& to) {
-  std::string bytes = testrun::readfile(from);
+  std::string bytes = support::readfile(from);
   ASSERT_GT(bytes.size(), 400u);
   const uint8_t check1 = static_cast<uint8_t>(bytes[54]);
   uint8_t checks[3];
@@ -38,33 +39,23 @@ void copygrf(const fs::path& from, const fs::path& to) {
       if (positions[i] == position) bytes[offset++] = static_cast<char>(values[i]);
     ++offset;
   }
-  testrun::writefile(to, bytes);
+  support::writefile(to, bytes);
 }
 
 class MenusInGame : public ::testing::Test {
  protected:
-  fs::path dir;
+  support::scratch dir;
   std::string transcript;
   std::vector<std::string> texts;
 
-  void SetUp() override {
-    dir = testrun::freshdir(std::string("menus-") +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+  void SetUp() override { dir.addpicture("TILVEN.GRF"); }
 
-  testrun::result run(const std::string& script, std::vector<std::string> extra = {}) {
-    testrun::writefile(dir / "script.txt", script);
-    std::vector<std::string> args = {"--headless", "--seed", "5", "--script", "script.txt",
-                                     "--transcript", "transcript.txt"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    testrun::result r = testrun::runtilven(dir, args);
-    transcript = testrun::readfile(dir / "transcript.txt");
-    texts = testrun::texts(transcript);
-    return r;
+  support::game run(const std::string& script, std::vector<std::string> extra = {}) {
+    extra.insert(extra.begin(), {"--seed", "5"});
+    support::game g = support::play(dir, script, extra);
+    transcript = g.transcript;
+    texts = g.texts;
+    return g;
   }
   // Where text first shows at or after from; texts.size() when it does not.
   size_t find(const std::string& text, size_t from = 0) const {
@@ -85,7 +76,7 @@ TEST_F(MenusInGame, LevelDuringPlayStartsTheNextPuzzleOnTheNewGridWithoutThePick
   script += "key down\nkey down\nkey enter\n";                // EXPERT
   script += "key enter\nwait 100\n";                          // START, on its row again
   script += "key esc\nwait 100\n";                            // cancel the new start prompt
-  testrun::result r = run(script, {"--no-mouse"});
+  support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
 
   size_t expert = find("  EXPERT  ");
@@ -111,9 +102,9 @@ TEST_F(MenusInGame, QuitDuringPlayEndsTheGameQuietly) {
   script += "key esc\nkey up\nkey enter\n";  // QUIT
   script += "key enter\n";                    // EXIT TO DOS, highlighted first
   script += "wait 1000\nkey enter\n";        // never read: the game is gone
-  testrun::result r = run(script, {"--no-mouse"});
+  support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "") << "the exit screen writes nothing to a pipe";
+  EXPECT_EQ(r.out, "") << "the exit screen writes nothing to a pipe";
   EXPECT_TRUE(shown(" ------  EXIT TO DOS -----"));
   EXPECT_EQ(transcript.find("end of script"), std::string::npos);
   ASSERT_GE(transcript.size(), 7u);
@@ -124,7 +115,7 @@ TEST_F(MenusInGame, QuitAnsweredContinueGoesBackToThePuzzle) {
   std::string script = keyopening;
   script += keystart;
   script += "key esc\nkey up\nkey enter\nkey up\nkey enter\nwait 100\n";
-  testrun::result r = run(script, {"--no-mouse"});
+  support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(transcript.find("end of script"), std::string::npos);
   EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 1u);
@@ -179,7 +170,7 @@ TEST_F(MenusInGame, PickerListsLowerCaseAndLongNamesAndOpensThem) {
   // Picker rows: a_long_p, photo, TILVEN. Row 2 is photo.
   std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";
   script += keystart;
-  testrun::result r = run(script, {"--no-mouse"});
+  support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
   size_t heading = find("* IMAGES ");
   ASSERT_LT(heading + 3, texts.size());
@@ -216,7 +207,7 @@ TEST_F(MenusInGame, AFolderChosenDuringPlayGoesBackToThePicker) {
   script += "key esc\nkey down\nkey enter\n";  // IMAGES
   script += "key up\nkey enter\n";              // PICS
   script += "key up\nkey enter\nwait 100\n";   // START, the menu still on IMAGES
-  testrun::result r = run(script, {"--no-mouse"});
+  support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0) << transcript.substr(transcript.size() > 2000 ? transcript.size() - 2000 : 0);
   EXPECT_EQ(count("* IMAGES "), 3u);
   EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 1u);
@@ -236,11 +227,8 @@ TEST_F(MenusInGame, NoSoundSilencesAWholePuzzle) {
     p.raw(opening);
     p.solve();
     ASSERT_TRUE(p.solved());
-    testrun::writefile(dir / "script.txt", p.lines() + "wait 50\n");
-    testrun::result r = testrun::runtilven(
-        dir, {"--headless", "--seed", std::to_string(seed), "--no-mouse", "--script", "script.txt",
-              "--transcript", "transcript.txt"});
-    transcript = testrun::readfile(dir / "transcript.txt");
+    support::game r = support::play(dir, p.lines() + "wait 50\n", {"--seed", std::to_string(seed), "--no-mouse"});
+    transcript = r.transcript;
     EXPECT_EQ(r.status, 0);
     size_t banner = transcript.find("\"LEVEL 1, SCORE ");
     ASSERT_NE(banner, std::string::npos) << "solved, sound " << sound;

@@ -5,6 +5,7 @@
 #include "../pcx/pcxwrite.h"
 #include "game/board.h"
 #include "menufixture.h"
+#include "support/palette.h"
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
 #include "platform/pcxkit.h"
@@ -189,25 +190,17 @@ TEST_F(MainMenuTest, KeyboardChosenWhileTheMouseIsInUse) {
   EXPECT_EQ(bars, std::vector<int>{1});
 }
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using support::readfile;
 
 class MainMenuFolder : public MainMenuTest {
  protected:
-  fs::path home, folder;
+  std::unique_ptr<support::workfolder> folder;
   void SetUp() override {
-    home = fs::current_path();
-    folder = fs::path(::testing::TempDir()) / ("menus_main_" + testname());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", folder / "TILVEN.GRF");
-    fs::current_path(folder);
+    folder = std::make_unique<support::workfolder>("mainmenu");
+    folder->addpicture("TILVEN.GRF");
   }
   void TearDown() override {
-    fs::current_path(home);
-    fs::remove_all(folder);
+    folder.reset();
     MainMenuTest::TearDown();
   }
 };
@@ -241,7 +234,7 @@ TEST_F(MainMenuFolder, PcxWithoutFilesKeepsTheMenuRow) {
 TEST_F(MainMenuFolder, PrintWithoutAPictureFileDoesNothing) {
   start(false);
   fs::create_directory("PICS.GRF");
-  const std::string lpt = (folder / "lpt1.out").string();
+  const std::string lpt = (*folder / "lpt1.out").string();
   pc::setprintertarget(0, lpt);
   for (const char* name : {"GONE.GRF", "PICS.GRF"}) {
     gamestate.picturename = name;
@@ -260,7 +253,7 @@ TEST_F(MainMenuFolder, PrintWithoutAPictureFileDoesNothing) {
 // one with a mode change); the board's palette and background come back.
 TEST_F(MainMenuFolder, PrintOnCgaPutsThePaletteBack) {
   start(false, "C");
-  pc::setprintertarget(0, (folder / "lpt1.out").string());
+  pc::setprintertarget(0, (*folder / "lpt1.out").string());
   const int palette = pc::screen().cgapalette == 1 ? 2 : 1;
   pc::setcgapalette(palette);
   setpalette(0, 5);
@@ -270,7 +263,7 @@ TEST_F(MainMenuFolder, PrintOnCgaPutsThePaletteBack) {
   keys({enter});          // LPT1
   keyintomenu(esc, 9, 10);
   mainmenu();
-  EXPECT_TRUE(fs::exists(folder / "lpt1.out"));
+  EXPECT_TRUE(fs::exists(*folder / "lpt1.out"));
   EXPECT_EQ(page(), board);
   EXPECT_EQ(pc::screen().cgapalette, palette);
   EXPECT_EQ(pc::screen().cgabackground, 5);
@@ -290,7 +283,7 @@ TEST_P(MainMenuPrint, PrintsThePictureAndPutsTheBoardBack) {
   const PrintCase& c = GetParam();
   start(false);
   pcx_setbuffer(pcxbuffer, sizeof pcxbuffer);
-  std::string lpt[2] = {(folder / "lpt1.out").string(), (folder / "lpt2.out").string()};
+  std::string lpt[2] = {(*folder / "lpt1.out").string(), (*folder / "lpt2.out").string()};
   pc::setprintertarget(0, lpt[0]);
   pc::setprintertarget(1, lpt[1]);
   if (c.pcx) {
@@ -304,14 +297,14 @@ TEST_P(MainMenuPrint, PrintsThePictureAndPutsTheBoardBack) {
     gamestate.picturesource = 0;
     gamestate.picturename = "PIC.PCX";
   }
-  const uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  const uint8_t* const palette = support::egadefault;
   // What the printer gets for the picture on its own (the file name on the
   // message line is drawn in the colours in force).
   setcolor(4);
   setfillstyle(SOLID_FILL, 15);
   loadpicture(gamestate.picturename.c_str());
   printscreen(0, 0, screeninfo.maxx, screeninfo.maxy, static_cast<uint16_t>(c.port));
-  const std::string reference = slurp(lpt[c.port]);
+  const std::string reference = readfile(lpt[c.port]);
   ASSERT_GT(reference.size(), 1000u);
 
   for (int i = 0; i < 16; ++i) setpalette(i, palette[i]);
@@ -324,7 +317,7 @@ TEST_P(MainMenuPrint, PrintsThePictureAndPutsTheBoardBack) {
   keys({enter});
   keyintomenu(esc, 9, 10);
   mainmenu();
-  EXPECT_TRUE(slurp(lpt[c.port]) == reference + reference) << "the whole picture is printed, not the board";
+  EXPECT_TRUE(readfile(lpt[c.port]) == reference + reference) << "the whole picture is printed, not the board";
   EXPECT_FALSE(fs::exists(lpt[1 - c.port]));
   EXPECT_EQ(page(), board);
   EXPECT_TRUE(std::equal(palette, palette + 16, pc::screen().palette));

@@ -25,68 +25,22 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/screen.h"
-#include "platform/transcript.h"
+#include "support/backend.h"
+#include "support/recording.h"
+#include "support/transcript.h"
 
 namespace menutest {
 
 constexpr uint16_t esc = 0x011B, enter = 0x1C0D, space = 0x3920, up = 0x4800, down = 0x5000;
 
-struct Step {
-  std::function<void()> action;
-  bool iskey;
-  bool ismouse;  // waits for the pointer to show: the game waits for the mouse
-  std::function<bool()> when = nullptr;  // and for this, when given
-};
-
-class StepBackend : public pc::Backend {
- public:
-  std::deque<Step> steps;
-  int idlechecks = 0;  // checks since the last step, to give up on a hang
-  // Every step waits until the mouse pointer shows: the game then waits for
-  // the mouse, rather than, say, dropping keys between two waits.
-  bool pointergate = false;
-
-  double now() override { return clock; }
-  void wait(double ms) override { advance(ms); }
-  void checkinput() override {
-    if (!steps.empty() && ready(steps.front())) {
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      idlechecks = 0;
-      step.action();
-      return;
-    }
-    advance(1);
-    // A menu that never returns would hang the test run: end it loudly.
-    if (++idlechecks > 5000000) throw std::runtime_error("waited for input that never came");
-  }
-
- private:
-  double clock = 0;
-  bool ready(const Step& s) const {
-    // Like a script line, a step waits until the game has taken the keys
-    // before it; only the mouse can act while a key waits unread.
-    if (!s.ismouse && pc::keywaiting()) return false;
-    if (s.when && !s.when()) return false;
-    return !(pointergate || s.ismouse) || pc::mousedrv_visible();
-  }
-  void advance(double ms) {
-    pc::clockmoved(clock, clock + ms);
-    clock += ms;
-  }
-};
-
 // The graphics screen and, on request, a mouse driver, as the game sets them up.
 class MenuTest : public ::testing::Test {
  protected:
-  StepBackend* be = nullptr;
-  std::string transcriptpath;
+  support::testbackend* be = nullptr;
+  std::unique_ptr<support::recording> record;
 
   void startpc(const char* letter, bool mouse) {
-    auto b = std::make_unique<StepBackend>();
-    be = b.get();
-    pc::setbackend(std::move(b));
-    pc::keyclear();
+    be = &support::usetestbackend();
     pc::mousedrv_setpresent(mouse);
     char name[] = "tilven";
     std::string l = letter;
@@ -94,22 +48,11 @@ class MenuTest : public ::testing::Test {
     int argc = l.empty() ? 1 : 2;
     videosetup(argc, argv);
     mousesetup(argc, argv);
-    transcriptpath = ::testing::TempDir() + "menus_transcript_" + testname() + ".txt";
-    pc::opentranscript(transcriptpath);
-  }
-
-  // The running test's name and this process, fit for a file name: runs of
-  // the tests from two build folders at once keep apart.
-  static std::string testname() {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    return name + "_" + std::to_string(getpid());
+    record = std::make_unique<support::recording>();
   }
 
   void TearDown() override {
-    pc::transcriptclose();
-    if (!transcriptpath.empty()) std::remove(transcriptpath.c_str());
+    record.reset();
     if (pc::screen().open) closegraph();
   }
 
@@ -172,29 +115,9 @@ class MenuTest : public ::testing::Test {
   }
 
   // The strings drawn so far, in order.
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    std::ifstream in(transcriptpath);
-    std::string line;
-    while (std::getline(in, line)) {
-      auto q = line.find(" text ");
-      if (q == std::string::npos) continue;
-      auto open = line.find('"', q);
-      out.push_back(line.substr(open + 1, line.size() - open - 2));
-    }
-    return out;
-  }
+  std::vector<std::string> texts() const { return record->texts(); }
   // Whole transcript lines with " text X Y SIZE "..."", without the clock.
-  std::vector<std::string> textlines() const {
-    std::vector<std::string> out;
-    std::ifstream in(transcriptpath);
-    std::string line;
-    while (std::getline(in, line)) {
-      auto q = line.find(" text ");
-      if (q != std::string::npos) out.push_back(line.substr(q + 1));
-    }
-    return out;
-  }
+  std::vector<std::string> textlines() const { return record->textevents(); }
 };
 
 }  // namespace menutest

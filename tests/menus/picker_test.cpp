@@ -16,15 +16,10 @@ namespace {
 
 class PickerTest : public MenuTest {
  protected:
-  fs::path folder, home;
+  std::unique_ptr<support::workfolder> folder;
 
   void SetUp() override {
-    home = fs::current_path();
-    folder = fs::path(::testing::TempDir()) /
-             ("menus_picker_" + testname());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    folder = std::make_unique<support::workfolder>("picker");
     startpc("", false);
     gamestate.picturesource = 1;
     gamestate.mouseinuse = 0;
@@ -33,8 +28,7 @@ class PickerTest : public MenuTest {
     pickerselection = 1;
   }
   void TearDown() override {
-    fs::current_path(home);
-    fs::remove_all(folder);
+    folder.reset();
     MenuTest::TearDown();
   }
   static void makefile(const std::string& name) {
@@ -81,7 +75,8 @@ TEST_F(PickerTest, NoFileShowsTheMessageAndKeepsTheName) {
   EXPECT_EQ(gamestate.puzzleover, 0);
   EXPECT_FALSE(pc::keywaiting());
 
-  pc::opentranscript(transcriptpath);
+  record.reset();  // a fresh transcript for the second half
+  record = std::make_unique<support::recording>();
   gamestate.picturesource = 0;
   fs::remove("TILVEN.PCX");
   makefile("TILVEN.GRF");

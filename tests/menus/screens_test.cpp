@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "menufixture.h"
+#include "support/palette.h"
 #include "sound/tunes.h"
 #include "ui/message.h"
 #include "ui/screens.h"
@@ -27,12 +28,8 @@ class TitleTest : public MenuTest {
   // Transcript lines of one kind.
   std::vector<std::string> lines(const std::string& kind) const {
     std::vector<std::string> out;
-    std::ifstream in(transcriptpath);
-    std::string line;
-    while (std::getline(in, line)) {
-      auto at = line.find(' ');
-      if (line.compare(at + 1, kind.size(), kind) == 0) out.push_back(line.substr(at + 1));
-    }
+    for (const support::event& e : support::events(record->text()))
+      if (e.text.compare(0, kind.size(), kind) == 0) out.push_back(e.text);
     return out;
   }
 };
@@ -105,8 +102,7 @@ TEST_F(TitleTest, SixteenColoursGetTheStandardPalette) {
   for (int i = 0; i < 16; ++i) setpalette(i, 0);
   key(space);
   runtitle();
-  const uint8_t standard[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  EXPECT_TRUE(std::equal(standard, standard + 16, pc::screen().palette));
+  EXPECT_TRUE(std::equal(support::egadefault, support::egadefault + 16, pc::screen().palette));
 }
 
 // The whole tune, then the same cut short in different ways.

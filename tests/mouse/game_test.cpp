@@ -2,43 +2,24 @@
 // the letter K or without a driver the keyboard does everything, and the
 // MOUSE command cannot change that.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "support/run.h"
 
 namespace {
 
 class MouseInGame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tilvenmouse-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { dir.addpicture("TILVEN.GRF"); }
 
   // Runs the game headless and returns its transcript.
   std::string run(const std::string& script, const std::string& args) {
-    std::ofstream(dir / "script.txt") << script;
-    std::string cmd = "cd '" + dir.string() + "' && '" + TILVEN_EXE +
-                      "' --headless --script script.txt --transcript transcript.txt " + args +
-                      " >/dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(dir / "transcript.txt");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    support::game g = support::play(dir, script, support::words(args));
+    status = g.status;
+    return g.transcript;
   }
-  fs::path dir;
+  support::scratch dir;
   int status = -1;
 };
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../spine/runner.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 
@@ -39,29 +39,17 @@ bool readppm(const std::string& bytes, Ppm& out) {
   return static_cast<size_t>(in.gcount()) == out.rgb.size();
 }
 
-bool havetool(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class PcxInGame : public ::testing::Test {
  protected:
-  fs::path dir;
+  support::scratch dir;
   std::vector<std::string> texts;
 
-  void SetUp() override {
-    dir = testrun::freshdir(std::string("pcx-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+  void SetUp() override { dir.addpicture("TILVEN.GRF"); }
   void run(std::vector<std::string> args) {
-    testrun::writefile(dir / "script.txt", pickandstart);
-    args.insert(args.end(), {"--headless", "--no-mouse", "--seed", "7", "--script", "script.txt",
-                             "--transcript", "transcript.txt"});
-    testrun::result r = testrun::runtilven(dir, args);
+    args.insert(args.end(), {"--no-mouse", "--seed", "7"});
+    support::game r = support::play(dir, pickandstart, args);
     EXPECT_EQ(r.status, 0);
-    texts = testrun::texts(testrun::readfile(dir / "transcript.txt"));
+    texts = r.texts;
   }
   // Whether the texts hold these, in this order, one after the other.
   bool shows(const std::vector<std::string>& want) const {
@@ -91,11 +79,11 @@ TEST_F(PcxInGame, MessagesOfEveryOutcome) {
       {"broken file on EGA mono", {"N"}, true,
        {"PARROT.PCX", "Display Error:PRESS ANY KEY", prompt}},
   };
-  std::string picture = testrun::readfile(fs::path(TILVEN_IMAGES_DIR) / "PARROT.PCX");
+  std::string picture = support::readfile(fs::path(TILVEN_IMAGES_DIR) / "PARROT.PCX");
   ASSERT_GT(picture.size(), 2000u);
   for (const GameCase& gc : table) {
     SCOPED_TRACE(gc.name);
-    testrun::writefile(dir / "PARROT.PCX", gc.broken ? picture.substr(0, picture.size() / 2) : picture);
+    support::writefile(dir / "PARROT.PCX", gc.broken ? picture.substr(0, picture.size() / 2) : picture);
     run(gc.args);
     EXPECT_TRUE(shows(gc.expected)) << ::testing::PrintToString(texts);
   }
@@ -104,16 +92,14 @@ TEST_F(PcxInGame, MessagesOfEveryOutcome) {
 // The screen at the start prompt is the picture, as netpbm's own decoder reads
 // the file, down to the message line.
 TEST_F(PcxInGame, ScreenIsThePictureAsAnotherDecoderSeesIt) {
-  if (!havetool("pcxtoppm") || !havetool("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
-  fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "PARROT.PCX", dir / "PARROT.PCX");
+  if (!support::installed("pcxtoppm") || !support::installed("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
+  dir.addpicture("PARROT.PCX");
   run({});
   ASSERT_TRUE(fs::exists(dir / "shown.png"));
-  std::string cmd = "cd '" + dir.string() + "' && pcxtoppm PARROT.PCX > want.ppm 2>/dev/null && " +
-                    "pngtopnm shown.png > got.ppm 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(support::shell(dir, "pcxtoppm PARROT.PCX > want.ppm && pngtopnm shown.png > got.ppm").status, 0);
   Ppm want, got;
-  ASSERT_TRUE(readppm(testrun::readfile(dir / "want.ppm"), want));
-  ASSERT_TRUE(readppm(testrun::readfile(dir / "got.ppm"), got));
+  ASSERT_TRUE(readppm(support::readfile(dir / "want.ppm"), want));
+  ASSERT_TRUE(readppm(support::readfile(dir / "got.ppm"), got));
   ASSERT_EQ(got.width, 640);
   ASSERT_EQ(got.height, 350);
   ASSERT_EQ(want.width, 640);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pcxwrite.h"
+#include "support/files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/pcxkit.h"
@@ -55,13 +56,8 @@ inline void openmode(const Mode& m) {
 
 // A scratch folder for the files of one test program run.
 inline std::filesystem::path scratch() {
-  static std::filesystem::path dir = [] {
-    auto p = std::filesystem::temp_directory_path() / ("tilven-pcx-" + std::to_string(getpid()));
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return dir;
+  static support::scratch dir("pcx");
+  return dir.path();
 }
 
 inline std::string savepcx(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/palette.h"
+
 namespace pcxtest {
 
 struct Layout {
@@ -114,29 +117,11 @@ inline std::vector<uint8_t> encode(const Layout& l, int width, int height,
   return out;
 }
 
-inline bool writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool good = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && good;
-}
-
-inline std::vector<uint8_t> readfile(const std::string& path) {
-  std::vector<uint8_t> out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return out;
-}
+using support::writefile;
 
 // The sixteen colours of the EGA's default palette, as RGB.
 inline const std::vector<uint32_t>& egadefault() {
-  static const std::vector<uint32_t> colours = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  static const std::vector<uint32_t> colours(std::begin(support::egadefaultrgb), std::end(support::egadefaultrgb));
   return colours;
 }
 

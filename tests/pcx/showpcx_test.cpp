@@ -8,6 +8,8 @@
 #include "devices/screeninfo.h"
 #include "game/gamestate.h"
 #include "kittest.h"
+#include "support/files.h"
+#include "support/transcript.h"
 #include "pictures/loadpicture.h"
 #include "platform/clock.h"
 #include "platform/pcxdecode.h"
@@ -16,20 +18,6 @@
 namespace {
 
 using namespace pcxtest;
-
-// The strings of the transcript's text lines, in order.
-std::vector<std::string> texts(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t at = line.find(" text ");
-    size_t quote = line.find('"');
-    if (at == std::string::npos || quote == std::string::npos) continue;
-    out.push_back(line.substr(quote + 1, line.size() - quote - 2));
-  }
-  return out;
-}
 
 std::string goodfile() {
   Layout l;
@@ -59,7 +47,7 @@ class ShowPcx : public Kit {
   }
   std::vector<std::string> finish() {
     pc::transcriptclose();
-    return texts(transcript);
+    return support::texts(support::readfile(transcript));
   }
   std::string transcript;
 };

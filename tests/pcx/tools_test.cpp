@@ -2,18 +2,15 @@
 // ImageMagick's convert make them at run time from small pictures drawn
 // here, and each is shown in the modes the game uses and compared with its
 // source: exact where the picture's colours are the mode's, close otherwise.
-#include <cstdlib>
 #include <map>
 
 #include "kittest.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace {
 
 using namespace pcxtest;
-
-bool havetool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 const std::map<std::string, Picture>& sources() {
   static const std::map<std::string, Picture> s = [] {
@@ -76,13 +73,13 @@ TEST_F(Kit, FilesWrittenByOtherProgramsShowAsTheirSources) {
   int ran = 0;
   for (const ToolCase& tc : cases()) {
     SCOPED_TRACE(std::string(tc.source) + ": " + tc.command);
-    if (!havetool(tc.tool)) continue;
+    if (!support::installed(tc.tool)) continue;
     const Picture& p = sources().at(tc.source);
     std::string in = (scratch() / (std::string(tc.source) + ".ppm")).string();
     std::string out = (scratch() / "tool.pcx").string();
     ASSERT_TRUE(writeppm(in, p));
     std::string cmd = replaced(replaced(tc.command, "IN", "'" + in + "'"), "OUT", "'" + out + "'");
-    ASSERT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(support::shell(scratch(), cmd).status, 0);
     ++ran;
     for (int type : tc.exactin) {
       SCOPED_TRACE("exact in display type " + std::to_string(type));

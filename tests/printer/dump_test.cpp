@@ -13,15 +13,13 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "support/files.h"
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
 
-bytes readfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+bytes readfile(const std::string& path) { return support::readbytes(path); }
 
 // One band as the printer gets it, taken apart again.
 struct band {

@@ -1,25 +1,19 @@
 // PRINT in the running game: the menus, the bytes on the port, Esc, and a
 // port that cannot print.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readfile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using support::readfile;
 
 // Esc cuts the title short; then the picker, TILVEN.GRF, PRINT and a port.
 const char* const keyboardprint =
@@ -27,25 +21,12 @@ const char* const keyboardprint =
 
 class PrintInGame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tilvenprint-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { dir.addpicture("TILVEN.GRF"); }
 
   int run(const std::string& script, const std::string& args) {
-    std::ofstream(dir / "script.txt") << script;
-    std::string cmd = "cd '" + dir.string() + "' && '" + TILVEN_EXE +
-                      "' --headless --script script.txt --transcript transcript.txt " + args +
-                      " >/dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return support::play(dir, script, support::words(args)).status;
   }
-  fs::path dir;
+  support::scratch dir;
 };
 
 // Checks the band structure and returns the number of dots.

@@ -14,16 +14,14 @@
 #include <string>
 
 #include "platform/printer.h"
+#include "support/files.h"
 
 namespace {
 
 constexpr int statustimeout = 0x01;
 constexpr int statusready = 0x90;
 
-std::string readfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using support::readfile;
 
 std::string tempname(const char* stem) {
   std::string name = std::string("/tmp/") + stem + "XXXXXX";

@@ -13,6 +13,7 @@
 
 // The interpreter is the tool's own source, built into this test as well.
 #include "../../tools/printpreview/escp.cpp"
+#include "support/run.h"
 
 namespace {
 
@@ -117,13 +118,8 @@ struct runresult {
 };
 
 runresult run(const std::string& args) {
-  // Tests of this program may run side by side (ctest -j): a file each.
-  std::string errfile = "/tmp/tilvenpreview-" + std::to_string(getpid()) + ".err";
-  int rc = std::system((tool + " " + args + " >/dev/null 2>" + errfile).c_str());
-  std::ifstream in(errfile);
-  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(errfile.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+  support::outcome o = support::tool("printpreview", std::filesystem::temp_directory_path(), support::words(args));
+  return {o.status, o.err};
 }
 
 struct image {
@@ -151,14 +147,8 @@ class PreviewTool : public ::testing::Test {
   void SetUp() override {
     if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "printpreview not built: " << tool;
   }
-  void TearDown() override {
-    for (const std::string& f : files) std::remove(f.c_str());
-  }
-  std::string temp(const std::string& name) {
-    files.push_back("/tmp/tilvenpreview-" + std::to_string(getpid()) + "-" + name);
-    return files.back();
-  }
-  std::vector<std::string> files;
+  std::string temp(const std::string& name) { return (dir / name).string(); }
+  support::scratch dir;
 };
 
 TEST_F(PreviewTool, UsageErrorsAreOneLineAndStatusTwo) {

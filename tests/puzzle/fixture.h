@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../spine/runner.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/play.h"
+#include "game/score.h"
+#include "game/similar.h"
+#include "game/start.h"
+#include "game/view.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/transcript.h"
+#include "support/recording.h"
 
 class BoardTest : public ::testing::Test {
  protected:
@@ -44,15 +48,14 @@ class BoardTest : public ::testing::Test {
     gamestate.picturename = "TEST.GRF";
     setgrid(level);
     allocimages();
-    dir = testrun::freshdir("puzzle");
-    ASSERT_TRUE(pc::opentranscript((dir / "t.txt").string()));
+    record = std::make_unique<support::recording>();
+    ASSERT_TRUE(record->ok());
   }
 
   void TearDown() override {
-    pc::transcriptclose();
+    record.reset();
     releaseimages();
     closegraph();
-    std::filesystem::remove_all(dir);
   }
 
   // Each square a colour by its number and a diagonal stroke at its own
@@ -78,11 +81,8 @@ class BoardTest : public ::testing::Test {
   void positions() {
     for (int16_t r = 0; r < gridrows; r++) {
       for (int16_t c = 0; c < gridcols; c++) {
+        placesquare(c, r);
         squaretype& s = squares[c][r];
-        s.left = static_cast<int16_t>(c * squarewidth);
-        s.top = static_cast<int16_t>(r * squareheight);
-        s.right = static_cast<int16_t>(s.left + squarewidth - 1);
-        s.bottom = static_cast<int16_t>(s.top + squareheight - 1);
         s.home = s.piece = static_cast<int16_t>(r * gridrows + c);
       }
     }
@@ -107,14 +107,10 @@ class BoardTest : public ::testing::Test {
     return area(p, s.left, s.top, s.right, s.bottom);
   }
 
-  std::string transcript() { return testrun::readfile(dir / "t.txt"); }
-  std::vector<std::string> drawn() { return testrun::texts(transcript()); }
-  int speakerons() {
-    std::string t = transcript();
-    int n = 0;
-    for (size_t at = t.find("speaker on"); at != std::string::npos; at = t.find("speaker on", at + 1)) n++;
-    return n;
-  }
+  std::string transcript() { return record->text(); }
+  std::vector<std::string> drawn() { return record->texts(); }
+  int speakerons() { return record->count("speaker on"); }
 
-  std::filesystem::path dir;
+  std::unique_ptr<support::recording> record;
+  support::scratch dir;
 };

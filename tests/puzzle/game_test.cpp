@@ -5,31 +5,20 @@
 
 #include <cstdio>
 
-#include "planner.h"
+#include "support/planner.h"
+#include "support/run.h"
 
 namespace {
 
 class GameRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testrun::freshdir("game");
-    std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF",
-                               dir / "TILVEN.GRF");
-  }
-  void TearDown() override {
-    if (!HasFailure()) std::filesystem::remove_all(dir);
-  }
+  void SetUp() override { dir.addpicture("TILVEN.GRF"); }
 
-  testrun::result run(const std::string& script, unsigned seed, std::vector<std::string> extra = {}) {
-    testrun::writefile(dir / "play.txt", script);
-    std::vector<std::string> args = {"--headless", "--seed", std::to_string(seed), "--script",
-                                     (dir / "play.txt").string(), "--transcript",
-                                     (dir / "t.txt").string(), "--screenshot",
-                                     (dir / "end.png").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    auto r = testrun::runtilven(dir, args);
-    transcript = testrun::readfile(dir / "t.txt");
-    texts = testrun::texts(transcript);
+  support::game run(const std::string& script, unsigned seed, std::vector<std::string> extra = {}) {
+    extra.insert(extra.begin(), {"--seed", std::to_string(seed), "--screenshot", "end.png"});
+    support::game r = support::play(dir, script, extra);
+    transcript = r.transcript;
+    texts = r.texts;
     return r;
   }
 
@@ -56,7 +45,7 @@ class GameRun : public ::testing::Test {
     return buf;
   }
 
-  std::filesystem::path dir;
+  support::scratch dir;
   std::string transcript;
   std::vector<std::string> texts;
 };
@@ -162,9 +151,9 @@ TEST_F(GameRun, ViewLeavesTheBoardExactlyAsBefore) {
     auto r = run(p.lines(), 33, {"--no-mouse", letters[i]});
     EXPECT_EQ(r.status, 0);
     // The board only: the status line counts the selection after the view.
-    auto before = plan::boardof(plan::pngrgb(dir / "before.png"), b);
-    auto after = plan::boardof(plan::pngrgb(dir / "after.png"), b);
-    during[i] = plan::boardof(plan::pngrgb(dir / "during.png"), b);
+    auto before = plan::boardof(support::pngrgb(dir / "before.png"), b);
+    auto after = plan::boardof(support::pngrgb(dir / "after.png"), b);
+    during[i] = plan::boardof(support::pngrgb(dir / "during.png"), b);
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(before == after);
     EXPECT_FALSE(before == during[i]);
@@ -224,8 +213,8 @@ TEST_F(GameRun, LookAlikeSquaresAtMasterStandInForEachOther) {
   p.solve();
   auto r = run(p.lines() + "wait 50\n", 9, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
-  auto before = plan::boardof(plan::pngrgb(dir / "before.png"), b);
-  auto after = plan::boardof(plan::pngrgb(dir / "after.png"), b);
+  auto before = plan::boardof(support::pngrgb(dir / "before.png"), b);
+  auto after = plan::boardof(support::pngrgb(dir / "after.png"), b);
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(before == after);
   EXPECT_NE(transcript.find(banner(4, 1000 - charge)), std::string::npos);

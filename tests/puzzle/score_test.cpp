@@ -1,7 +1,7 @@
 // The status line in both widths, the test for a whole picture with its
 // banner and tune, and the view of the solved picture on one page and two.
 #include "fixture.h"
-#include "planner.h"
+#include "support/planner.h"
 
 #include "platform/clock.h"
 
@@ -181,7 +181,7 @@ TEST_F(View, ShowsTheSolvedBoardWhileWaiting) {
     // A shot of the visible page while the view waits for its key.
     pc::testscript("wait 5\nshot " + (dir / "v.png").string() + "\nkey a\n");
     viewpicture();
-    std::vector<uint8_t> rgb = plan::pngrgb(dir / "v.png");
+    std::vector<uint8_t> rgb = support::pngrgb(dir / "v.png");
     ASSERT_EQ(rgb.size(), 640u * 350u * 3u);
     int w = gridcols * squarewidth, rows = gridrows * squareheight;
     int mismatches = 0;

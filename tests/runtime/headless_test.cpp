@@ -6,45 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "support/files.h"
+#include "support/pngread.h"
+#include "support/run.h"
+#include "support/transcript.h"
 
 namespace {
 
-// Width and height from a PNG's header.
-bool pngsize(const std::string& png, uint32_t& w, uint32_t& h) {
-  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return false;
-  auto be = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
-           static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(png[at + 3]));
-  };
-  w = be(16);
-  h = be(20);
-  return true;
-}
-
-// The clock and the text of a transcript line.
-struct stamped {
-  double ms = -1;
-  std::string text;
-};
-stamped stamp(const std::string& line) {
-  stamped s;
-  size_t blank = line.find(' ');
-  if (blank == std::string::npos) return s;
-  s.ms = std::stod(line.substr(0, blank));
-  s.text = line.substr(blank + 1);
-  return s;
-}
+using stamped = support::event;
+stamped stamp(const std::string& line) { return support::stamped(line); }
 
 TEST(HeadlessRun, EndsAfterTheScriptsFinalWait) {
-  runtest::scratch dir("end");
-  runtest::spill(dir / "s.txt", "wait 12000\nshot mid.png\nwait 3000\n");
-  auto r = runtest::tilven(dir.dir, {"--headless", "--script", "s.txt", "--transcript", "t.txt",
+  support::scratch dir("end");
+  support::writefile(dir / "s.txt", "wait 12000\nshot mid.png\nwait 3000\n");
+  auto r = support::tilven(dir, {"--headless", "--script", "s.txt", "--transcript", "t.txt",
                                      "--screenshot", "end.png"});
   EXPECT_EQ(r.status, 0) << r.err;
-  auto lines = runtest::lines(runtest::slurp(dir / "t.txt"));
+  auto lines = support::lines(support::readfile(dir / "t.txt"));
   ASSERT_GE(lines.size(), 2u);
   stamped last = stamp(lines.back()), before = stamp(lines[lines.size() - 2]);
   EXPECT_EQ(before.text, "end of script");
@@ -65,17 +43,17 @@ TEST(HeadlessRun, EndsAfterTheScriptsFinalWait) {
     previous = s.ms;
   }
   uint32_t w = 0, h = 0;
-  EXPECT_TRUE(pngsize(runtest::slurp(dir / "mid.png"), w, h));
+  EXPECT_TRUE(support::pngsize(support::readfile(dir / "mid.png"), w, h));
   EXPECT_EQ(w, 640u);
   EXPECT_EQ(h, 350u);
-  EXPECT_TRUE(pngsize(runtest::slurp(dir / "end.png"), w, h));
+  EXPECT_TRUE(support::pngsize(support::readfile(dir / "end.png"), w, h));
 }
 
 TEST(HeadlessRun, WithoutAScriptEndsAtTheFirstIdleCheck) {
-  runtest::scratch dir("noscript");
-  auto r = runtest::tilven(dir.dir, {"--headless", "--transcript", "t.txt"});
+  support::scratch dir("noscript");
+  auto r = support::tilven(dir, {"--headless", "--transcript", "t.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
-  auto lines = runtest::lines(runtest::slurp(dir / "t.txt"));
+  auto lines = support::lines(support::readfile(dir / "t.txt"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(stamp(lines[lines.size() - 2]).text, "end of script");
   EXPECT_EQ(stamp(lines.back()).text, "exit 0");
@@ -85,25 +63,25 @@ TEST(HeadlessRun, TheGameSeesItsLetterWhereverTheOptionsStand) {
   // The letter C asks for the 320x200 mode, whose screenshot shows it.
   for (auto args : {std::vector<std::string>{"--headless", "c", "--screenshot", "s.png"},
                     std::vector<std::string>{"--screenshot", "s.png", "--headless", "CGA"}}) {
-    runtest::scratch dir("letter");
-    auto r = runtest::tilven(dir.dir, args);
+    support::scratch dir("letter");
+    auto r = support::tilven(dir, args);
     EXPECT_EQ(r.status, 0) << r.err;
     uint32_t w = 0, h = 0;
-    ASSERT_TRUE(pngsize(runtest::slurp(dir / "s.png"), w, h));
+    ASSERT_TRUE(support::pngsize(support::readfile(dir / "s.png"), w, h));
     EXPECT_EQ(w, 320u);
     EXPECT_EQ(h, 200u);
   }
 }
 
 TEST(HeadlessRun, TheSameScriptGivesTheSameTranscript) {
-  runtest::scratch dir("same");
-  runtest::spill(dir / "s.txt", "wait 9000\nkey enter\nwait 700\nkey down\nwait 400\nkey esc\nwait 500\n");
+  support::scratch dir("same");
+  support::writefile(dir / "s.txt", "wait 9000\nkey enter\nwait 700\nkey down\nwait 400\nkey esc\nwait 500\n");
   std::string first;
   for (int run = 0; run < 2; run++) {
-    auto r = runtest::tilven(dir.dir, {"--headless", "--no-mouse", "--seed", "7", "--script",
+    auto r = support::tilven(dir, {"--headless", "--no-mouse", "--seed", "7", "--script",
                                        "s.txt", "--transcript", "t.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string t = runtest::slurp(dir / "t.txt");
+    std::string t = support::readfile(dir / "t.txt");
     EXPECT_NE(t.find(" text "), std::string::npos);
     if (run == 0) first = t;
     else EXPECT_EQ(t, first);
@@ -113,23 +91,23 @@ TEST(HeadlessRun, TheSameScriptGivesTheSameTranscript) {
 TEST(HeadlessRun, AKeyNobodyReadsEndsTheRunInsteadOfHanging) {
   // With the mouse in use the menu listens to the mouse only; the Enter that
   // waits then blocks the rest of the script for ever.
-  runtest::scratch dir("stuck");
-  runtest::spill(dir / "s.txt", "wait 9000\nkey enter\nwait 600\nkey enter\nkey enter\n");
-  auto r = runtest::tilven(dir.dir, {"--headless", "--script", "s.txt", "--transcript", "t.txt"});
+  support::scratch dir("stuck");
+  support::writefile(dir / "s.txt", "wait 9000\nkey enter\nwait 600\nkey enter\nkey enter\n");
+  auto r = support::tilven(dir, {"--headless", "--script", "s.txt", "--transcript", "t.txt"});
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find("stuck"), std::string::npos) << r.err;
-  auto lines = runtest::lines(runtest::slurp(dir / "t.txt"));
+  auto lines = support::lines(support::readfile(dir / "t.txt"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(stamp(lines[lines.size() - 2]).text, "stuck");
   EXPECT_EQ(stamp(lines.back()).text, "exit 3");
 }
 
 TEST(HeadlessRun, GraphicsThatCannotStartStillEndThroughTheExitLine) {
-  runtest::scratch dir("nographics");
-  auto r = runtest::tilven(dir.dir, {"--headless", "--adapter", "none", "--transcript", "t.txt"});
+  support::scratch dir("nographics");
+  auto r = support::tilven(dir, {"--headless", "--adapter", "none", "--transcript", "t.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "GRAPHICS ERROR : -2\n");
-  auto lines = runtest::lines(runtest::slurp(dir / "t.txt"));
+  auto lines = support::lines(support::readfile(dir / "t.txt"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(stamp(lines.back()).text, "exit 1");
 }

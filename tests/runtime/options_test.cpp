@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/options.h"
-#include "process.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace {
 
@@ -96,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadCommandLine, ExitsWithStatusTwoAndAHint) {
-  runtest::scratch dir("badline");
-  runtest::spill(dir / "bad.txt", "key enter\nwiggle 3\n");
-  runtest::outcome r = runtest::tilven(dir.dir, GetParam());
+  support::scratch dir("badline");
+  support::writefile(dir / "bad.txt", "key enter\nwiggle 3\n");
+  support::outcome r = support::tilven(dir, GetParam());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  auto err = runtest::lines(r.err);
+  auto err = support::lines(r.err);
   ASSERT_EQ(err.size(), 2u) << r.err;
   EXPECT_EQ(err[0].rfind("tilven: ", 0), 0u) << err[0];
   EXPECT_NE(err[1].find("--help"), std::string::npos);
@@ -119,27 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--wav", "no/such/dir/w.wav"}));
 
 TEST(CommandLine, BadScriptLineIsNamedByFileAndLine) {
-  runtest::scratch dir("badscript");
-  runtest::spill(dir / "bad.txt", "# a comment\n\nkey enter\nwiggle 3\n");
-  runtest::outcome r = runtest::tilven(dir.dir, {"--headless", "--script", "bad.txt"});
+  support::scratch dir("badscript");
+  support::writefile(dir / "bad.txt", "# a comment\n\nkey enter\nwiggle 3\n");
+  support::outcome r = support::tilven(dir, {"--headless", "--script", "bad.txt"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("bad.txt:4: "), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
-  runtest::scratch dir("help");
-  runtest::outcome help = runtest::tilven(dir.dir, {"--help"});
+  support::scratch dir("help");
+  support::outcome help = support::tilven(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* word : {"usage: tilven", "--headless", "--script", "--screenshot",
                            "--transcript", "--wav", "--lpt1", "--seed", "--adapter", "--no-mouse",
                            "--scale", "--fullscreen", "Esc", "  K  ", "grfmake", "printpreview"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
-  runtest::outcome version = runtest::tilven(dir.dir, {"--version"});
+  support::outcome version = support::tilven(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tilven " TILVEN_VERSION "\n");
   // Help wins over running: no window opens, nothing else happens.
-  runtest::outcome both = runtest::tilven(dir.dir, {"--headless", "--help", "C"});
+  support::outcome both = support::tilven(dir, {"--headless", "--help", "C"});
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(both.out, help.out);
 }

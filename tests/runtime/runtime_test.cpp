@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
 #include "platform/transcript.h"
+#include "support/files.h"
 
 namespace {
 
@@ -65,23 +66,18 @@ INSTANTIATE_TEST_SUITE_P(Table, TranscriptQuoting,
 
 TEST(Transcript, LinesCarryTheClockWithThreeDecimals) {
   pc::usetestbackend();
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("tilven-transcript-" + std::to_string(::getpid()));
-  ASSERT_TRUE(pc::opentranscript(path.string()));
+  support::scratch dir;
+  ASSERT_TRUE(pc::opentranscript((dir / "t.txt").string()));
   pc::transcripttext(319, 339, 1, "NO \"GRF\" FILE");
   delay(1234);
   pc::waitmusicunits(1);
   pc::transcriptline("speaker on 1193");
   pc::transcripttext(-5, 0, 4, "");
   pc::transcriptclose();
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(s.str(),
+  EXPECT_EQ(support::readfile(dir / "t.txt"),
             "0.000 text 319 339 1 \"NO \\\"GRF\\\" FILE\"\n"
             "1243.887 speaker on 1193\n"
             "1243.887 text -5 0 4 \"\"\n");
-  std::filesystem::remove(path);
   // Without a transcript nothing is written and nothing breaks.
   pc::transcriptline("nowhere");
 }

@@ -21,6 +21,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/speaker.h"
 #include "sound/music.h"
+#include "support/files.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
   EXPECT_LE(t.maxlatencyms, 1000.0 * 2 * t.buffer / t.rate + 12);
 
   // The notes in the device's samples.
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> b = support::readbytes(file);
   std::vector<float> x;
   for (size_t i = 0; i + 1 < b.size(); i += 2) x.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8) / 32768.0f);
   struct Note {

@@ -14,29 +14,17 @@
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
+#include "support/run.h"
+#include "support/transcript.h"
 
 namespace {
 
-struct Line {
-  double ms;
-  std::string text;
-};
+using Line = support::event;
 
-std::vector<Line> readtranscript(const std::string& path) {
-  std::vector<Line> out;
-  std::ifstream in(path);
-  std::string s;
-  while (std::getline(in, s)) {
-    size_t blank = s.find(' ');
-    if (blank == std::string::npos) continue;
-    out.push_back({std::stod(s.substr(0, blank)), s.substr(blank + 1)});
-  }
-  return out;
-}
+std::vector<Line> readtranscript(const std::string& path) { return support::events(support::readfile(path)); }
 
 std::vector<float> readwavsamples(const std::string& path, int& rate) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> b = support::readbytes(path);
   std::vector<float> out;
   if (b.size() < 44) return out;
   rate = b[24] | b[25] << 8 | b[26] << 16 | b[27] << 24;
@@ -56,16 +44,15 @@ double pitch(const std::vector<float>& x, size_t from, size_t to, double rate) {
 }
 
 TEST(GameSound, TitleTuneInTranscriptAndWavAgree) {
-  std::string dir = ::testing::TempDir();
-  std::string script = dir + "sound_game_script.txt", transcript = dir + "sound_game_transcript.txt",
-              wav = dir + "sound_game.wav";
-  {
-    std::ofstream s(script);
-    s << "# the title tune for three seconds, then a key ends it\nwait 3000\nkey esc\n";
-  }
-  std::string cmd = std::string("cd '") + TILVEN_IMAGES_DIR + "' && '" + TILVEN_EXE + "' --headless --script '" + script +
-                    "' --transcript '" + transcript + "' --wav '" + wav + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  support::scratch dir;
+  const std::string script = (dir / "script.txt").string(), transcript = (dir / "transcript.txt").string(),
+                    wav = (dir / "sound.wav").string();
+  support::writefile(script, "# the title tune for three seconds, then a key ends it\nwait 3000\nkey esc\n");
+  // Among the pictures that ship.
+  ASSERT_EQ(support::tilven(TILVEN_IMAGES_DIR, {"--headless", "--script", script, "--transcript", transcript,
+                                                "--wav", wav})
+                .status,
+            0);
 
   std::vector<Line> lines = readtranscript(transcript);
   ASSERT_FALSE(lines.empty());
@@ -119,9 +106,6 @@ TEST(GameSound, TitleTuneInTranscriptAndWavAgree) {
   for (auto i = static_cast<size_t>((changes.back().ms + 30) * 44.1); i < samples.size(); i++)
     tail = std::max(tail, std::fabs(samples[i]));
   EXPECT_LT(tail, 0.01f);
-  std::remove(script.c_str());
-  std::remove(transcript.c_str());
-  std::remove(wav.c_str());
 }
 
 }  // namespace

@@ -290,21 +290,17 @@ TEST_F(PlayerTest, ChimeTonesAndLengths) {
 
 // The transcript lines of the puzzle-solved tune's first two strings.
 TEST_F(PlayerTest, SolvedTuneTranscript) {
-  std::string path = ::testing::TempDir() + "sound_solved_transcript.txt";
+  support::scratch dir;
+  const std::string path = (dir / "transcript.txt").string();
   ASSERT_TRUE(pc::opentranscript(path));
   double start = pc::now();
   playtune(solvedtune[0]);
   playtune(solvedtune[1]);
   pc::transcriptclose();
 
-  std::ifstream in(path);
   std::vector<std::pair<double, std::string>> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t blank = line.find(' ');
-    ASSERT_NE(blank, std::string::npos);
-    lines.emplace_back((std::stod(line.substr(0, blank)) - start) / pc::unitms, line.substr(blank + 1));
-  }
+  for (const support::event& e : support::events(support::readfile(path)))
+    lines.emplace_back((e.ms - start) / pc::unitms, e.text);
   // Octave 0 at tempo 210: thirty-seconds of 3 units (2 sounding), a
   // default-length A (43 + 7), a dotted quarter pause (36 + 4).
   struct Want {
@@ -327,7 +323,6 @@ TEST_F(PlayerTest, SolvedTuneTranscript) {
     EXPECT_EQ(lines[20 + i].second, lines[i].second) << "line " << 20 + i;
     EXPECT_NEAR(lines[20 + i].first - lines[i].first, 204, 0.002 / pc::unitms + 1e-6) << "line " << 20 + i;
   }
-  std::remove(path.c_str());
 }
 
 }  // namespace

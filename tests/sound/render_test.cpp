@@ -163,8 +163,7 @@ uint32_t le(const std::vector<unsigned char>& b, size_t at, int bytes) {
 }
 
 WavFile readwav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> b = support::readbytes(path);
   WavFile w;
   EXPECT_GE(b.size(), 44u);
   if (b.size() < 44) return w;

@@ -10,6 +10,8 @@
 #include "platform/headless/headless.h"
 #include "platform/speaker.h"
 #include "sound/music.h"
+#include "support/files.h"
+#include "support/transcript.h"
 
 namespace soundtest {
 

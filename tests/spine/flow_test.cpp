@@ -4,38 +4,29 @@
 
 #include <algorithm>
 
-#include "runner.h"
+#include "support/run.h"
 
 namespace {
 
 class Flow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testrun::freshdir("flow");
-    std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF",
-                               dir / "TILVEN.GRF");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void SetUp() override { dir.addpicture("TILVEN.GRF"); }
 
-  testrun::result run(const std::string& script) {
-    testrun::writefile(dir / "play.txt", script);
-    auto r = testrun::runtilven(dir, {"--headless", "--no-mouse", "--seed", "3", "--script",
-                                      (dir / "play.txt").string(), "--transcript",
-                                      (dir / "t.txt").string()});
-    transcript = testrun::readfile(dir / "t.txt");
-    texts = testrun::texts(transcript);
-    return r;
+  support::game run(const std::string& script) {
+    support::game g = support::play(dir, script, {"--no-mouse", "--seed", "3"});
+    transcript = g.transcript;
+    texts = g.texts;
+    game = g;
+    return g;
   }
-  long count(const std::string& text) const { return std::count(texts.begin(), texts.end(), text); }
-  long indexof(const std::string& text, long from = 0) const {
-    auto at = std::find(texts.begin() + from, texts.end(), text);
-    return at == texts.end() ? -1 : at - texts.begin();
-  }
+  long count(const std::string& text) const { return game.count(text); }
+  long indexof(const std::string& text, long from = 0) const { return game.indexof(text, from); }
 
   // Title, the one picture, START, and the start key.
   static constexpr const char* toplay = "key space\nwait 100\nkey enter\nwait 100\nkey enter\nwait 100\nkey space\nwait 10\n";
   static constexpr const char* prompt = "PRESS ANY KEY TO START, ESC TO CANCEL";
-  std::filesystem::path dir;
+  support::scratch dir;
+  support::game game;
   std::string transcript;
   std::vector<std::string> texts;
 };
@@ -44,7 +35,7 @@ TEST_F(Flow, QuitDuringPlayEndsTheProgramWithStatusZero) {
   // Esc: the main menu; Up wraps to QUIT; the quit menu opens on EXIT TO DOS.
   auto r = run(std::string(toplay) + "key esc\nkey up\nkey enter\nkey enter\nwait 5000\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "");  // the exit screen clears a terminal only
+  EXPECT_EQ(r.out, "");  // the exit screen clears a terminal only
   EXPECT_EQ(transcript.find("end of script"), std::string::npos);
   EXPECT_NE(transcript.find(" exit 0"), std::string::npos);
   EXPECT_EQ(count(" PC    TILVEN   2.1"), 3);  // title twice (shadow), one title line

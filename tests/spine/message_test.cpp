@@ -2,6 +2,7 @@
 // the 320-pixel mode, the waits; and printxy's walk down the screen.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "devices/mouse.h"
@@ -11,8 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/transcript.h"
-#include "runner.h"
+#include "support/recording.h"
 #include "ui/message.h"
 
 namespace {
@@ -25,18 +25,17 @@ class MessageLine : public ::testing::Test {
     std::string arg = letter;
     char* argv[] = {prog, arg.data(), nullptr};
     videosetup(2, argv);
-    dir = testrun::freshdir("message");
-    ASSERT_TRUE(pc::opentranscript((dir / "t.txt").string()));
+    record = std::make_unique<support::recording>();
+    ASSERT_TRUE(record->ok());
   }
   void TearDown() override {
-    pc::transcriptclose();
+    record.reset();
     closegraph();
-    std::filesystem::remove_all(dir);
   }
-  std::vector<std::string> drawn() { return testrun::texts(testrun::readfile(dir / "t.txt")); }
-  std::string transcript() { return testrun::readfile(dir / "t.txt"); }
+  std::vector<std::string> drawn() { return record->texts(); }
+  std::string transcript() { return record->text(); }
 
-  std::filesystem::path dir;
+  std::unique_ptr<support::recording> record;
 };
 
 TEST_F(MessageLine, BandFillsThirteenRowsAtTheBottomWithAFrame) {

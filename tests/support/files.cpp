@@ -21,13 +21,18 @@ std::vector<unsigned char> readbytes(const fs::path& path) {
   return std::vector<unsigned char>(s.begin(), s.end());
 }
 
-void writefile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+bool writefile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
 }
 
-void writefile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+bool writefile(const fs::path& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -35,6 +40,13 @@ std::vector<std::string> lines(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
   return out;
 }
 
@@ -63,6 +75,15 @@ scratch::~scratch() {
 
 void scratch::addpicture(const std::string& name) const {
   fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / name, dir_ / name, fs::copy_options::overwrite_existing);
+}
+
+workfolder::workfolder(const std::string& name) : dir_(name), home_(fs::current_path()) {
+  fs::current_path(dir_.path());
+}
+
+workfolder::~workfolder() {
+  std::error_code ignored;
+  fs::current_path(home_, ignored);
 }
 
 }  // namespace support

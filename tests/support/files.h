@@ -9,14 +9,17 @@ namespace support {
 
 namespace fs = std::filesystem;
 
-// The whole file, byte for byte; empty when it cannot be read.
+// The whole file, byte for byte; empty when it cannot be read. writefile
+// is false when the file could not be written whole.
 std::string readfile(const fs::path& path);
 std::vector<unsigned char> readbytes(const fs::path& path);
-void writefile(const fs::path& path, const std::string& bytes);
-void writefile(const fs::path& path, const std::vector<unsigned char>& bytes);
+bool writefile(const fs::path& path, const std::string& bytes);
+bool writefile(const fs::path& path, const std::vector<unsigned char>& bytes);
 
 // The lines of text, without their line feeds.
 std::vector<std::string> lines(const std::string& text);
+// The words of text, split at blanks (a command line without quotes).
+std::vector<std::string> words(const std::string& text);
 // How often needle stands in text.
 int count(const std::string& text, const std::string& needle);
 
@@ -34,13 +37,31 @@ class scratch {
   scratch& operator=(const scratch&) = delete;
   const fs::path& path() const { return dir_; }
   operator const fs::path&() const { return dir_; }
-  fs::path operator/(const std::string& file) const { return dir_ / file; }
+  fs::path operator/(const fs::path& file) const { return dir_ / file; }
   std::string str() const { return dir_.string(); }
   // A copy of a picture that ships with the game, under its own name.
   void addpicture(const std::string& name) const;
 
  private:
   fs::path dir_;
+};
+
+// A scratch folder that is the current folder while the object lives, as
+// the game's own folder would be.
+class workfolder {
+ public:
+  explicit workfolder(const std::string& name = "work");
+  ~workfolder();
+  workfolder(const workfolder&) = delete;
+  workfolder& operator=(const workfolder&) = delete;
+  const fs::path& path() const { return dir_.path(); }
+  operator const fs::path&() const { return dir_.path(); }
+  fs::path operator/(const fs::path& file) const { return dir_ / file; }
+  void addpicture(const std::string& name) const { dir_.addpicture(name); }
+
+ private:
+  scratch dir_;
+  fs::path home_;
 };
 
 }  // namespace support

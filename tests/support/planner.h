@@ -12,7 +12,7 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
-#include "game/puzzle.h"
+#include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"

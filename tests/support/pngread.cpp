@@ -16,6 +16,14 @@ std::vector<uint8_t> pngrgb(const std::filesystem::path& path, int* width, int* 
   return out;
 }
 
+std::vector<uint32_t> pngpixels(const std::filesystem::path& path, int* width, int* height) {
+  std::vector<uint8_t> rgb = pngrgb(path, width, height);
+  std::vector<uint32_t> out(rgb.size() / 3);
+  for (size_t i = 0; i < out.size(); i++)
+    out[i] = static_cast<uint32_t>(rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2]);
+  return out;
+}
+
 bool pngsize(const std::string& png, uint32_t& width, uint32_t& height) {
   if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return false;
   auto word = [&](size_t at) {

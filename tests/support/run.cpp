@@ -1,6 +1,7 @@
 #include "support/run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ int statusof(int waitstatus) { return WIFEXITED(waitstatus) ? WEXITSTATUS(waitst
 // Standard output and error of the child into the files out and err.
 void redirect(const fs::path& out, const fs::path& err) {
   int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int fe = err.empty() ? -1 : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fe = err.empty() ? -1 : err == out ? fo : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int fi = open("/dev/null", O_RDONLY);
   if (fo >= 0) dup2(fo, 1);
   if (fe >= 0) dup2(fe, 2);
@@ -73,6 +74,39 @@ outcome tool(const std::string& name, const fs::path& dir, const std::vector<std
 
 outcome shell(const fs::path& dir, const std::string& command) {
   return run(dir, {"/bin/sh", "-c", command});
+}
+
+background start(const fs::path& dir, const std::vector<std::string>& argv, const std::string& output) {
+  background b;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  b.pid = fork();
+  if (b.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    redirect(output, output);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return b;
+}
+
+int background::end(int ms) {
+  if (pid <= 0) return -1;
+  int st = 0;
+  for (int waited = 0; waited <= ms; waited += 100) {
+    if (waitpid(pid, &st, WNOHANG) == pid) {
+      pid = -1;
+      return statusof(st);
+    }
+    usleep(100 * 1000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &st, 0);
+  pid = -1;
+  return -1;
 }
 
 outcome inchild(const std::function<void()>& body) {

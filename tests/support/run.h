@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace support {
 
 namespace fs = std::filesystem;
@@ -26,6 +28,16 @@ outcome tilven(const fs::path& dir, const std::vector<std::string>& args);
 outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args);
 // sh -c command, for pipelines of other programs.
 outcome shell(const fs::path& dir, const std::string& command);
+// A program started in the background in dir, its standard output and error
+// going to the file output there (for a window that a test drives from
+// outside); end() waits up to ms milliseconds for it to end by itself and
+// gives its status, or kills it and gives -1.
+struct background {
+  int pid = -1;
+  int end(int ms);
+};
+background start(const fs::path& dir, const std::vector<std::string>& argv, const std::string& output);
+
 // body in a child process of this one, for code that ends the program:
 // what it wrote to standard output and how it ended (0 when body returns).
 outcome inchild(const std::function<void()>& body);

@@ -15,6 +15,24 @@ size_t textat(const std::string& line) {
 
 }  // namespace
 
+event stamped(const std::string& line) {
+  event e;
+  size_t blank = line.find(' ');
+  if (blank == std::string::npos) return e;
+  e.ms = std::stod(line.substr(0, blank));
+  e.text = line.substr(blank + 1);
+  return e;
+}
+
+std::vector<event> events(const std::string& transcript) {
+  std::vector<event> out;
+  std::istringstream in(transcript);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(' ') != std::string::npos) out.push_back(stamped(line));
+  return out;
+}
+
 std::vector<textline> textlines(const std::string& transcript) {
   std::vector<textline> out;
   std::istringstream in(transcript);

@@ -5,6 +5,14 @@
 
 namespace support {
 
+// Any line: the clock, and what follows it.
+struct event {
+  double ms = -1;
+  std::string text;
+};
+event stamped(const std::string& line);
+std::vector<event> events(const std::string& transcript);
+
 // One `text X Y SIZE "STRING"` line.
 struct textline {
   double ms = 0;

@@ -2,44 +2,27 @@
 // shows the screen, takes keys and mouse clicks from X, and closes with
 // status 0. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run.h"
+#include "support/transcript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool installed(const char* program) {
-  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+using support::installed;
+using support::readfile;
 
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    dir_ = fs::temp_directory_path() /
-           ("tilven-window-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // Runs body (sh) on a fresh X display in the test's folder; $TILVEN is the
@@ -56,29 +39,27 @@ class Window : public ::testing::Test {
            "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
            "export DISPLAY=:$(cat display)\n"
         << body << "kill $X\n";
-    std::string cmd = "cd '" + dir_.string() + "' && timeout 90 sh run.sh >log.txt 2>&1";
+    const std::string cmd = "timeout 90 sh run.sh >log.txt 2>&1";
     // Now and then a freshly started X server is not yet one SDL can use
     // (two servers started side by side may also race for one number);
     // that says nothing of the game, so such a run is made once more.
     int st = -1;
     for (int attempt = 0; attempt < 3; attempt++) {
       fs::remove(dir_ / "display");
-      st = std::system(cmd.c_str());
-      if (slurp(dir_ / "log.txt").find("no display to open a window on") == std::string::npos) break;
+      st = support::shell(dir_, cmd).status;
+      if (readfile(dir_ / "log.txt").find("no display to open a window on") == std::string::npos) break;
     }
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return st;
   }
 
   int status() {
-    std::string s = slurp(dir_ / "status");
+    std::string s = readfile(dir_ / "status");
     return s.empty() ? -1 : std::atoi(s.c_str());
   }
 
   std::vector<std::string> transcript() {
     std::vector<std::string> out;
-    std::istringstream in(slurp(dir_ / "t.txt"));
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line.substr(line.find(' ') + 1));
+    for (const support::event& e : support::events(readfile(dir_ / "t.txt"))) out.push_back(e.text);
     return out;
   }
 
@@ -88,9 +69,9 @@ class Window : public ::testing::Test {
     return false;
   }
 
-  std::string log() { return slurp(dir_ / "log.txt"); }
+  std::string log() { return readfile(dir_ / "log.txt"); }
 
-  fs::path dir_;
+  support::scratch dir_{"window"};
 };
 
 // Shell helpers: findwindow waits (up to 30 s) for the window to be mapped
@@ -142,7 +123,7 @@ TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
   EXPECT_TRUE(fs::exists(dir_ / "menu.png"));
   EXPECT_TRUE(fs::exists(dir_ / "end.png"));
   if (!canlook) GTEST_SKIP() << "xdotool or ImageMagick missing: the presented picture is not checked";
-  EXPECT_GE(std::atoi(slurp(dir_ / "colours").c_str()), 3) << "the window showed nothing";
+  EXPECT_GE(std::atoi(readfile(dir_ / "colours").c_str()), 3) << "the window showed nothing";
 }
 
 TEST_F(Window, TakesKeysTypedOnTheDisplay) {
@@ -219,21 +200,16 @@ namespace {
 // graphics error "not detected", after one line on standard error that says
 // why and what to do instead.
 TEST(NoDisplay, IsGraphicsErrorMinusTwoWithAHint) {
-  fs::path dir = fs::temp_directory_path() / ("tilven-nodisplay-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string cmd = "cd '" + dir.string() +
-                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 '" TILVEN_EXE
-                    "' --transcript t.txt >out.txt 2>err.txt";
-  int st = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 1);
-  EXPECT_EQ(slurp(dir / "out.txt"), "GRAPHICS ERROR : -2\n");
-  std::string err = slurp(dir / "err.txt");
+  support::scratch dir;
+  support::outcome r = support::run(dir, {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                          "SDL_VIDEODRIVER", "timeout", "60", TILVEN_EXE, "--transcript", "t.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "GRAPHICS ERROR : -2\n");
+  const std::string& err = r.err;
   EXPECT_NE(err.find("tilven: no display"), std::string::npos) << err;
   EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-  std::string t = slurp(dir / "t.txt");
+  std::string t = readfile(dir / "t.txt");
   EXPECT_NE(t.find(" exit 1\n"), std::string::npos) << t;
-  fs::remove_all(dir);
 }
 
 }  // namespace

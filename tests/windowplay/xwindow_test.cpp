@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ std::string run(const std::string& command) {
   return out;
 }
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) { return support::installed(tool); }
 
 // The board after the scramble: the piece at each position, in reading order.
 // At KID'S a GRF picture has no look-alike squares, so the scramble is the
@@ -213,7 +214,7 @@ class WindowGame : public ::testing::Test {
         _exit(127);
       }
       for (int i = 0; i < 50; i++) {
-        if (std::system(("DISPLAY=" + name + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0) {
+        if (support::shell(fs::temp_directory_path(), "DISPLAY=" + name + " xdotool getmouselocation").status == 0) {
           display = name;
           break;
         }
@@ -235,29 +236,19 @@ class WindowGame : public ::testing::Test {
 
   void SetUp() override {
     if (display.empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
-    dir = fs::temp_directory_path() / ("tilven-xwindow-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "TILVEN.GRF", dir / "TILVEN.GRF");
-  }
-  void TearDown() override {
-    if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
+    dir.addpicture("TILVEN.GRF");
   }
 
   // Plays the steps in the window with real X events; returns the exit status.
   int playwindow(const std::vector<Step>& steps, const std::string& letter) {
-    std::string args = letter + " --seed " + std::to_string(seed) + " --scale 1 --screenshot " +
-                       (dir / "window.png").string() + " --transcript " + (dir / "window.txt").string();
     // The X and GL libraries keep memory to the end: not the game's leaks.
-    std::string env = "cd " + dir.string() + " && export DISPLAY=" + display +
-                      " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" && ";
-    pid_t game = fork();
-    if (game == 0) {
-      std::string cmd = env + "exec " + TILVEN_EXE + " " + args + " > " + (dir / "window.out").string() + " 2>&1";
-      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string leaks = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    support::background game =
+        support::start(dir, {"/usr/bin/env", "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + leaks,
+                             TILVEN_EXE, letter, "--seed", std::to_string(seed), "--scale", "1", "--screenshot",
+                             "window.png", "--transcript", "window.txt"},
+                       "window.out");
     std::string x = "DISPLAY=" + display + " xdotool ";
     std::string id;
     for (int i = 0; i < 100 && id.empty(); i++) {
@@ -305,31 +296,19 @@ class WindowGame : public ::testing::Test {
 
   // The game's exit status once it has ended by itself within tenths of a
   // second; -1 when it had to be killed.
-  static int finish(pid_t game, int tenths) {
-    int status = -1;
-    for (int i = 0; i <= tenths; i++) {
-      if (waitpid(game, &status, WNOHANG) == game) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(game, SIGKILL);
-    waitpid(game, &status, 0);
-    return -1;
-  }
+  static int finish(support::background& game, int tenths) { return game.end(tenths * 100); }
 
   int playheadless(const std::vector<Step>& steps, const std::string& letter) {
-    std::ofstream(dir / "steps.txt") << script(steps, (dir / "headless-shot.png").string());
-    std::string cmd = "cd " + dir.string() + " && " + TILVEN_EXE + " " + letter + " --headless --seed " +
-                      std::to_string(seed) + " --script steps.txt --screenshot headless.png --transcript headless.txt > headless.out 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    support::writefile(dir / "steps.txt", script(steps, (dir / "headless-shot.png").string()));
+    return support::tilven(dir, {letter, "--headless", "--seed", std::to_string(seed), "--script", "steps.txt",
+                                 "--screenshot", "headless.png", "--transcript", "headless.txt"})
+        .status;
   }
 
   // Now and then SDL finds no usable X display on a freshly started server;
   // that says nothing of the game, so such a start is tried once more.
   bool nodisplay() {
-    std::ifstream in(dir / "window.out");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.find("no display to open a window on") != std::string::npos;
+    return support::readfile(dir / "window.out").find("no display to open a window on") != std::string::npos;
   }
 
   void playboth(const std::vector<Step>& steps, const std::string& letter) {
@@ -339,9 +318,7 @@ class WindowGame : public ::testing::Test {
     ASSERT_EQ(status, 0);
     // Both ran to the banner of a puzzle solved without a wrong exchange.
     for (const char* name : {"window.txt", "headless.txt"}) {
-      std::ifstream in(dir / name);
-      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_NE(all.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << name << " shows no banner";
+      EXPECT_NE(support::readfile(dir / name).find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << name << " shows no banner";
     }
     Image window, headless;
     ASSERT_TRUE(readpng((dir / "window.png").string(), window));
@@ -377,7 +354,7 @@ class WindowGame : public ::testing::Test {
 
   static inline pid_t xvfb = -1;
   static inline std::string display;
-  fs::path dir;
+  support::scratch dir{"xwindow"};
 };
 
 TEST_F(WindowGame, MousePuzzleToTheBannerThenQuit) {

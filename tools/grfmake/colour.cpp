@@ -23,9 +23,8 @@ rgb egacolour(int value) {
 }
 
 rgb rgbicolour(int index) {
-  // The sixteen CGA colours; dark yellow shows as brown.
-  static const int values[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  return egacolour(values[index & 15]);
+  // The sixteen CGA colours are the EGA's default palette: dark yellow shows as brown.
+  return egacolour(pc::egadefaultpalette[index & 15]);
 }
 
 void tolab(const rgb& c, float lab[3]) {

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/screeninfo.h"
 #include "pictures/grf.h"
+#include "pictures/grfrules.h"
+#include "platform/egacolours.h"
 
 namespace grfmake {
 
@@ -13,7 +16,7 @@ namespace grfmake {
 constexpr int grfwidth = 640;
 constexpr int grfrows = 337;
 constexpr int grfrightlimit = 639;
-constexpr int grfbottomlimit = 337;
+constexpr int16_t grfbottomlimit = grfrules::fullbottomlimit;
 
 struct rgbimage {
   int width = 0, height = 0;

@@ -169,8 +169,7 @@ int main(int argc, char** argv) {
   outline lines;
   std::vector<grffilltype> fills;
   colourplan plan;
-  static const uint8_t standard[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  std::copy(standard, standard + 16, plan.palette);
+  std::copy(pc::egadefaultpalette, pc::egadefaultpalette + 16, plan.palette);
   if (outlinemode) {
     readseeds(seedspath, fills, plan);
     makefromoutline(image, fills, lines);

@@ -8,8 +8,7 @@
 #include "grfmake.h"
 #include "pictures/grf.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/preview.h"
 
 namespace grfmake {
 
@@ -24,8 +23,7 @@ bool preview(const std::string& grfpath, const std::string& prefix, const std::s
     return false;
   }
   std::string base = prefix.empty() || prefix[0] == '/' ? prefix : std::string(cwd) + "/" + prefix;
-  pc::usetestbackend();
-  pc::setadapter("vga");
+  pc::usepreview();
   for (char letter : letters) {
     char prog[] = "grfmake";
     char arg[2] = {letter, 0};
@@ -45,7 +43,7 @@ bool preview(const std::string& grfpath, const std::string& prefix, const std::s
       return false;
     }
     std::string out = base + "-" + letter + ".png";
-    if (!pc::writescreenshot(out)) {
+    if (!pc::writepreview(out)) {
       error = "cannot write " + out;
       return false;
     }

@@ -21,7 +21,7 @@ const geometry geometries[] = {{1, 1, 639, 349}, {1, 1, 639, 347}, {1, 2, 639, 1
 
 struct layout {
   geometry g;
-  int width, height;          // the picture area, rows 0..maxy-11
+  int width, height;          // the picture area, rows 0..picturebottom
   std::vector<uint8_t> ink;   // outline and frame
   std::vector<int> comp;      // component of each non-ink pixel, -1 for ink
   std::vector<int> depth;     // steps to the nearest ink
@@ -32,16 +32,17 @@ layout lay(const geometry& g, const outline& lines) {
   layout L;
   L.g = g;
   L.width = g.maxx + 1;
-  L.height = g.maxy - 11 + 1;
+  L.height = picturebottom(static_cast<int16_t>(g.maxy)) + 1;
   L.ink.assign(static_cast<size_t>(L.width) * L.height, 0);
   auto set = [&](int x, int y) {
     if (x >= 0 && y >= 0 && x < L.width && y < L.height) L.ink[y * L.width + x] = 1;
   };
-  const int framebottom = g.maxy - 12;
+  const int framebottom = messagetop(static_cast<int16_t>(g.maxy));
   for (int x = 0; x <= g.maxx; x++) set(x, 0), set(x, framebottom);
   for (int y = 0; y <= framebottom; y++) set(0, y), set(g.maxx, y);
-  // The bottom limit: the game keeps the header's unless the screen is too short.
-  const int bottom = g.maxy - 11 < grfbottomlimit ? 337 : grfbottomlimit;
+  // The bottom limit as the game works it out from the header's (which we
+  // write as the full-size limit, so every screen ends up with that).
+  const int bottom = grfrules::bottomlimit(picturebottom(static_cast<int16_t>(g.maxy)), grfbottomlimit);
   for (int y = 0; y < std::min(bottom, grfrows); y++)
     for (int x = 0; x < grfrightlimit; x++)
       if (lines.at(x, y)) set(x / g.xdivisor, y / g.ydivisor);

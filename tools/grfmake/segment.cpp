@@ -20,9 +20,9 @@ constexpr int inklabel = -1;
 // textures), all.
 constexpr float patterndensity[6] = {0.0f, 0.125f, 0.5f, 0.5f, 0.5f, 1.0f};
 // The colours each CGA palette shows as 1, 2 and 3.
-constexpr int cgacolours[4][3] = {{10, 12, 14}, {11, 13, 15}, {2, 4, 6}, {3, 5, 7}};
+constexpr const int (&cgacolours)[4][3] = pc::cgapalettecolours;
 // The sixteen colours the 640 x 200 EGA mode shows whatever the file says.
-constexpr int defaultpalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr const uint8_t (&defaultpalette)[16] = pc::egadefaultpalette;
 
 rgb mix(const rgb& a, const rgb& b, float d) {
   return {a.r + (b.r - a.r) * d, a.g + (b.g - a.g) * d, a.b + (b.b - a.b) * d};
@@ -37,23 +37,25 @@ float shadeerror(const rgb& want, const rgb& got) {
 // Each pixel to the nearest of up to 64 EGA colours, then the rarest colours
 // merged into their nearest neighbours until at most `keep` fill colours
 // remain besides black and white. Returns the surviving EGA values.
+// Which of n colours (CIELAB, three floats each) lies nearest the RGB pixel at p.
+size_t nearestcolour(const float* p, const float* lab, size_t n) {
+  float q[3];
+  tolab({p[0], p[1], p[2]}, q);
+  size_t best = 0;
+  float bestd = std::numeric_limits<float>::max();
+  for (size_t c = 0; c < n; c++) {
+    const float* l = lab + 3 * c;
+    float d = (q[0] - l[0]) * (q[0] - l[0]) + (q[1] - l[1]) * (q[1] - l[1]) + (q[2] - l[2]) * (q[2] - l[2]);
+    if (d < bestd) bestd = d, best = c;
+  }
+  return best;
+}
+
 std::vector<int> choosecolours(const rgbimage& pic, int keep) {
   std::array<float, 64 * 3> lab;
   for (int v = 0; v < 64; v++) tolab(egacolour(v), &lab[v * 3]);
   std::array<double, 64> count{};
-  for (int i = 0; i < W * H; i++) {
-    const float* p = &pic.pixels[i * 3];
-    float q[3];
-    tolab({p[0], p[1], p[2]}, q);
-    int best = 0;
-    float bestd = std::numeric_limits<float>::max();
-    for (int v = 0; v < 64; v++) {
-      float d = (q[0] - lab[v * 3]) * (q[0] - lab[v * 3]) + (q[1] - lab[v * 3 + 1]) * (q[1] - lab[v * 3 + 1]) +
-                (q[2] - lab[v * 3 + 2]) * (q[2] - lab[v * 3 + 2]);
-      if (d < bestd) bestd = d, best = v;
-    }
-    count[best] += 1;
-  }
+  for (int i = 0; i < W * H; i++) count[nearestcolour(&pic.pixels[i * 3], lab.data(), 64)] += 1;
   std::vector<int> alive;
   for (int v = 1; v < 63; v++)
     if (count[v] > 0) alive.push_back(v);
@@ -81,20 +83,11 @@ std::vector<int> labelpixels(const rgbimage& pic, const std::vector<int>& colour
   std::vector<int> candidates = colours;
   candidates.push_back(0);
   candidates.push_back(63);
-  std::vector<std::array<float, 3>> lab(candidates.size());
-  for (size_t i = 0; i < candidates.size(); i++) tolab(egacolour(candidates[i]), lab[i].data());
+  std::vector<float> lab(candidates.size() * 3);
+  for (size_t i = 0; i < candidates.size(); i++) tolab(egacolour(candidates[i]), &lab[i * 3]);
   std::vector<int> label(W * H);
   for (int i = 0; i < W * H; i++) {
-    const float* p = &pic.pixels[i * 3];
-    float q[3];
-    tolab({p[0], p[1], p[2]}, q);
-    size_t best = 0;
-    float bestd = std::numeric_limits<float>::max();
-    for (size_t c = 0; c < candidates.size(); c++) {
-      float d = (q[0] - lab[c][0]) * (q[0] - lab[c][0]) + (q[1] - lab[c][1]) * (q[1] - lab[c][1]) +
-                (q[2] - lab[c][2]) * (q[2] - lab[c][2]);
-      if (d < bestd) bestd = d, best = c;
-    }
+    size_t best = nearestcolour(&pic.pixels[i * 3], lab.data(), candidates.size());
     int v = candidates[best];
     label[i] = v == 0 ? inklabel : static_cast<int>(best == candidates.size() - 1 ? colours.size() : best);
   }

@@ -1,14 +1,11 @@
-// The window backend: the visible page in a resizable 4:3 window, the keys
-// and mouse of the person in front of it, and the speaker through SDL audio.
+// The window backend through SDL: the visible page in a resizable 4:3
+// window, the keys and mouse of the person in front of it, and the speaker
+// through SDL audio. usewindow() is declared in platform/window.h.
 #pragma once
-#include <vector>
 
-#include "platform/script.h"
+#include "platform/window.h"
 
 namespace pc {
-// Installs the window backend; the script (maybe empty) plays in real time
-// alongside the person's own input.
-void usewindow(const std::vector<ScriptLine>& script);
 
 // Where the picture goes in a window of w x h drawing pixels: the largest
 // 4:3 rectangle that fits, centred (every mode filled a 4:3 monitor).

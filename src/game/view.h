@@ -1,0 +1,4 @@
+// The view of the solved picture, until the next key or button.
+#pragma once
+
+void viewpicture();
