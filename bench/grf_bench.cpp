@@ -7,14 +7,12 @@
 #include "devices/screeninfo.h"
 #include "pictures/grf.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/preview.h"
 
 namespace {
 
 void openscreen(char letter) {
-  pc::usetestbackend();
-  pc::setadapter("vga");
+  pc::usepreview();
   char prog[] = "tilven";
   char arg[2] = {letter, 0};
   char* argv[] = {prog, arg, nullptr};

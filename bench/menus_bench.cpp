@@ -7,20 +7,19 @@
 #include <filesystem>
 #include <string>
 
+#include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/gamestate.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "support/backend.h"
 #include "ui/popup.h"
 
 namespace {
 
-constexpr uint16_t enterkey = 0x1C0D;
-
 void screenup() {
-  pc::usetestbackend();
+  support::usetestbackend();
   char prog[] = "tilven";
   char letter[] = "V";
   char* argv[] = {prog, letter, nullptr};
@@ -34,7 +33,7 @@ void BM_MainMenuOpenChooseClose(benchmark::State& state) {
                                "  SOUND",    "  MOUSE",  "  PRINT", "  QUIT"};
   int8_t selection = 4;
   for (auto _ : state) {
-    pc::keypush(enterkey);
+    pc::keypush(keyenter);
     benchmark::DoNotOptimize(popupmenu(items, &selection, 9, 15, 0, 0));
   }
   closegraph();
@@ -56,7 +55,7 @@ void BM_PickerFortyFiles(benchmark::State& state) {
   gamestate.picturesource = 1;
   for (auto _ : state) {
     pickerselection = 1;
-    pc::keypush(enterkey);
+    pc::keypush(keyenter);
     benchmark::DoNotOptimize(pickpicture());
   }
   closegraph();

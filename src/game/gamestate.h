@@ -27,6 +27,3 @@ struct gamestatetype {
 
 extern gamestatetype gamestate;
 
-// The game's entry: the start-up, the three loops and the end. Receives the
-// command line without the platform's --options. Returns the exit status.
-int gamemain(int argc, char** argv);

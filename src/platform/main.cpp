@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/gamestate.h"
 #include "platform/headless/headless.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"

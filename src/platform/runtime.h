@@ -1,6 +1,13 @@
-// What the C run-time library gave the program beyond the standard: its own
-// random generator, the time-of-day seed, and the end of the program.
+// What the C run-time library gave the program beyond the standard: the call
+// of its entry, its own random generator, the time-of-day seed, and the end
+// of the program.
 #pragma once
+
+// The program's entry, which the start-up code calls as a C run-time's
+// calls main: the game's start-up, its three loops and its end (in
+// game/gamemain.cpp). It gets the command line without the platform's
+// --options and returns the exit status.
+int gamemain(int argc, char** argv);
 
 void rtl_srand(unsigned seed);
 int rtl_rand();  // 0 to 32767, the same sequence for a seed on every machine

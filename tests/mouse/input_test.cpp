@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
+#include "support/backend.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ class MouseInput : public ::testing::Test {
   // The screen and the metrics that video start-up would have filled.
   static void openmode(int driver, int mode, int maxx, int maxy, int xscale) {
     closegraph();
-    registerbgidriver(CGA_driver);
-    registerbgidriver(EGAVGA_driver);
-    registerbgidriver(Herc_driver);
-    initgraph(&driver, &mode, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_TRUE(support::opengraphics(driver, mode));
     screeninfo.graphdriver = static_cast<int16_t>(driver);
     screeninfo.graphmode = static_cast<int16_t>(mode);
     screeninfo.maxx = static_cast<int16_t>(maxx);
@@ -194,19 +191,23 @@ TEST_F(MouseInput, WaitWithMouseIgnoresMovementAndEndsOnAPress) {
   EXPECT_EQ(bioskey(1), 0);
 }
 
-TEST_F(MouseInput, WaitWithMouseEndsOnAKeyAndLeavesIt) {
-  setup(nullptr);
-  pc::testscript("wait 10\nkey esc");
-  waitinput(1);
-  EXPECT_EQ(mousestate.events, 0);
-  EXPECT_EQ(bioskey(1), 0x011B);
-}
-
-TEST_F(MouseInput, WaitEndsOnACombinedRelease) {
-  setup(nullptr);
-  pc::testscript("mouse 20 50 50");
-  waitinput(1);
-  EXPECT_EQ(mousestate.events, 20);
+// A key ends the wait and stays in the buffer; a release combined with
+// another event ends it too.
+TEST_F(MouseInput, WaitWithMouseEndsOnAKeyOrACombinedRelease) {
+  struct waitcase {
+    const char* script;
+    uint16_t events;
+    int key;
+  };
+  for (const waitcase& c : {waitcase{"wait 10\nkey esc", 0, 0x011B}, waitcase{"mouse 20 50 50", 20, 0}}) {
+    SCOPED_TRACE(c.script);
+    setup(nullptr);
+    pc::testscript(c.script);
+    waitinput(1);
+    EXPECT_EQ(mousestate.events, c.events);
+    EXPECT_EQ(bioskey(1), c.key);
+    pc::keyclear();
+  }
 }
 
 TEST_F(MouseInput, PointerShowsDuringTheWait) {

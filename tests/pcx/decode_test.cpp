@@ -196,14 +196,21 @@ TEST(PcxDecode, BrokenFilesFailWithTheirReason) {
        },
        pcx::truncated},
   };
-  for (const Breakage& b : table) {
-    SCOPED_TRACE(b.name);
-    std::vector<uint8_t> f = good24;
-    b.damage(f);
-    pcx::Image image;
-    EXPECT_EQ(pcx::decode(f.data(), f.size(), image, 640, 480), b.result);
-    EXPECT_EQ(image.width, 0);
-  }
+  // Each breakage of a good file gives its result; with emptied, no picture
+  // is left behind either.
+  auto breakeach = [](const std::vector<Breakage>& breakages, const std::vector<uint8_t>& good, bool emptied) {
+    for (const Breakage& b : breakages) {
+      SCOPED_TRACE(b.name);
+      std::vector<uint8_t> f = good;
+      b.damage(f);
+      pcx::Image image;
+      EXPECT_EQ(pcx::decode(f.data(), f.size(), image, 640, 480), b.result);
+      if (emptied) {
+        EXPECT_EQ(image.width, 0);
+      }
+    }
+  };
+  breakeach(table, good24, true);
   const std::vector<Breakage> table8 = {
       {"no 256-colour palette", [](auto& f) { f.resize(f.size() - 769); }, pcx::nopalette},
       {"palette mark missing", [](auto& f) { f[f.size() - 769] = 0; }, pcx::nopalette},
@@ -211,13 +218,7 @@ TEST(PcxDecode, BrokenFilesFailWithTheirReason) {
       {"image data cut before the palette",
        [](auto& f) { f.erase(f.end() - 769 - 30, f.end() - 769); }, pcx::truncated},
   };
-  for (const Breakage& b : table8) {
-    SCOPED_TRACE(b.name);
-    std::vector<uint8_t> f = good8;
-    b.damage(f);
-    pcx::Image image;
-    EXPECT_EQ(pcx::decode(f.data(), f.size(), image, 640, 480), b.result);
-  }
+  breakeach(table8, good8, false);
 }
 
 TEST(PcxDecode, EveryShorterPrefixFails) {

@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "support/backend.h"
 #include "support/files.h"
 
 namespace {
@@ -81,11 +82,7 @@ class PrintDump : public ::testing::Test {
   }
   static void open(int driver, int mode) {
     closegraph();
-    registerbgidriver(CGA_driver);
-    registerbgidriver(EGAVGA_driver);
-    registerbgidriver(Herc_driver);
-    initgraph(&driver, &mode, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_TRUE(support::opengraphics(driver, mode));
   }
   static void fillscreen(int colour) {
     setfillstyle(SOLID_FILL, colour);
@@ -96,6 +93,16 @@ class PrintDump : public ::testing::Test {
                              static_cast<int16_t>(getmaxy()), 0);
     if (result) *result = r;
     return readfile(path);
+  }
+  // The whole screen in its top colour, dumped with keys waiting: the bands
+  // that reached the printer (the dump must end cleanly).
+  size_t dumpwithkeys(std::initializer_list<uint16_t> keys, uint16_t* result) {
+    fillscreen(getmaxcolor());
+    for (uint16_t key : keys) pc::keypush(key);
+    bool clean;
+    size_t bands = parsedump(dump(result), &clean).size();
+    EXPECT_TRUE(clean);
+    return bands;
   }
   std::string path;
 };
@@ -195,28 +202,18 @@ TEST_F(PrintDump, EscInTheFirstBandEndsThePageAndReportsIt) {
 }
 
 TEST_F(PrintDump, OtherKeysAreConsumedAndPrintingGoesOn) {
-  fillscreen(getmaxcolor());
-  for (uint16_t key : {0x1E61, 0x4800, 0x1C0D}) pc::keypush(key);  // an arrow among them
   uint16_t result = 9;
-  bytes b = dump(&result);
+  size_t bands = dumpwithkeys({0x1E61, 0x4800, 0x1C0D}, &result);  // an arrow among them
   EXPECT_EQ(result, 1);
-  bool clean;
-  EXPECT_EQ(parsedump(b, &clean).size(), 44u);
-  EXPECT_TRUE(clean);
+  EXPECT_EQ(bands, 44u);
   EXPECT_FALSE(pc::keywaiting());
   EXPECT_EQ(kbhit(), 0) << "no half of an extended key left over";
 }
 
 TEST_F(PrintDump, EscAfterAnotherKeyStillStops) {
-  fillscreen(getmaxcolor());
-  pc::keypush(0x1E61);
-  pc::keypush(0x011B);
   uint16_t result = 9;
-  bytes b = dump(&result);
+  EXPECT_EQ(dumpwithkeys({0x1E61, 0x011B}, &result), 2u);
   EXPECT_EQ(result, 0);
-  bool clean;
-  EXPECT_EQ(parsedump(b, &clean).size(), 2u);
-  EXPECT_TRUE(clean);
 }
 
 TEST_F(PrintDump, ReversedRectangleSendsOnlyTheFormFeed) {

@@ -23,14 +23,6 @@ constexpr int statusready = 0x90;
 
 using support::readfile;
 
-std::string tempname(const char* stem) {
-  std::string name = std::string("/tmp/") + stem + "XXXXXX";
-  int fd = mkstemp(name.data());
-  if (fd >= 0) close(fd);
-  std::remove(name.c_str());
-  return name;
-}
-
 void sendtext(const std::string& s, int port) {
   for (unsigned char c : s) biosprint(0, c, port);
 }
@@ -40,17 +32,22 @@ class PrinterPorts : public ::testing::Test {
   void TearDown() override {
     pc::setprintertarget(0, "/dev/null");
     pc::setprintertarget(1, "/dev/null");
-    for (const std::string& f : files) std::remove(f.c_str());
   }
-  std::string file(const char* stem) {
-    files.push_back(tempname(stem));
-    return files.back();
+  std::string file(const char* name) { return (dir / name).string(); }
+  // A FIFO as printer 0, standing in for a device; returns the reader's end,
+  // opened without waiting for a writer, or -1.
+  int fifoprinter(const char* name) {
+    std::string fifo = file(name);
+    if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    pc::setprintertarget(0, fifo);
+    return reader;
   }
-  std::vector<std::string> files;
+  support::scratch dir{"ports"};
 };
 
 TEST_F(PrinterPorts, FileTargetIsCreatedAndAppendedTo) {
-  std::string f = file("tilvenport");
+  std::string f = file("port.prn");
   {
     std::ofstream out(f);
     out << "before\n";
@@ -60,7 +57,7 @@ TEST_F(PrinterPorts, FileTargetIsCreatedAndAppendedTo) {
   sendtext("dump\f", 0);
   EXPECT_EQ(readfile(f), "before\ndump\f");
 
-  std::string g = file("tilvennew");
+  std::string g = file("new.prn");
   pc::setprintertarget(1, g);
   EXPECT_EQ(biosprint(0, 'x', 1), statusready);
   biosprint(0, '\n', 1);
@@ -74,7 +71,6 @@ TEST_F(PrinterPorts, BytesBeforeAFeedReachTheFileAtTheLatestAtExit) {
   const std::string f = "/tmp/tilvenexit-" +
                         std::to_string(std::hash<std::string>()(TILVEN_BINARY_DIR)) + ".prn";
   std::remove(f.c_str());
-  files.push_back(f);
   EXPECT_EXIT(
       {
         pc::setprintertarget(0, f);
@@ -83,10 +79,11 @@ TEST_F(PrinterPorts, BytesBeforeAFeedReachTheFileAtTheLatestAtExit) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(readfile(f), "no feed yet");
+  std::remove(f.c_str());
 }
 
 TEST_F(PrinterPorts, UnusableTargetsLoseTheBytesQuietly) {
-  std::string fifo = file("tilvenfifo");
+  std::string fifo = file("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& target : {std::string("/nonexistent-dir/lpt"), fifo}) {
     pc::setprintertarget(0, target);
@@ -107,11 +104,8 @@ TEST_F(PrinterPorts, PortsBeyondTheSecondTimeOut) {
 TEST_F(PrinterPorts, SlowDeviceGetsEveryByteWithoutHoldingUpTheSender) {
   // A pipe stands in for a device: it takes only so much before its reader
   // catches up, as a printer does.
-  std::string fifo = file("tilvenslow");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  int reader = fifoprinter("slow");
   ASSERT_GE(reader, 0);
-  pc::setprintertarget(0, fifo);
   std::string sent;
   for (int i = 0; i < 300000; ++i) sent.push_back(static_cast<char>('A' + i % 26));
   for (unsigned char c : sent) ASSERT_EQ(biosprint(0, c, 0), statusready);
@@ -129,11 +123,8 @@ TEST_F(PrinterPorts, SlowDeviceGetsEveryByteWithoutHoldingUpTheSender) {
 }
 
 TEST_F(PrinterPorts, DeviceThatGoesAwayCostsOnlyTheBytes) {
-  std::string fifo = file("tilvengone");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  int reader = fifoprinter("gone");
   ASSERT_GE(reader, 0);
-  pc::setprintertarget(0, fifo);
   biosprint(0, 'a', 0);
   close(reader);
   // The writer finds the reader gone (no SIGPIPE ends the program); from

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/screen.h"
@@ -23,7 +24,12 @@ void testbackend::checkinput() {
     return;
   }
   advance(1);
-  // A wait that never ends would hang the test run: end it loudly.
+  // A wait that never ends would hang the test run: end it loudly. A key
+  // the program took is progress too.
+  if (pc::keystaken() != keystaken_) {
+    keystaken_ = pc::keystaken();
+    idlechecks_ = 0;
+  }
   if (++idlechecks_ > 5000000) throw std::runtime_error("waited for input that never came");
 }
 
@@ -47,6 +53,14 @@ testbackend& usetestbackend() {
   pc::setbackend(std::move(b));
   pc::setadapter("vga");
   return made;
+}
+
+bool opengraphics(int driver, int mode) {
+  registerbgidriver(CGA_driver);
+  registerbgidriver(EGAVGA_driver);
+  registerbgidriver(Herc_driver);
+  initgraph(&driver, &mode, "");
+  return graphresult() == grOk;
 }
 
 }  // namespace support

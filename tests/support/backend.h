@@ -2,6 +2,7 @@
 // this process, a queue of steps (a key, a mouse change, a look at the
 // screen) carried out one at a time whenever the game checks for input.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -40,11 +41,16 @@ class testbackend : public pc::Backend {
   bool ready(const step& s) const;
   void advance(double ms);
   double clock_ = 0;
-  long idlechecks_ = 0;  // checks since the last step, to give up on a hang
+  long idlechecks_ = 0;  // checks since the last step or key taken, to give up on a hang
+  uint64_t keystaken_ = 0;
 };
 
 // Installs a fresh test backend with an empty keyboard buffer and the
 // default (vga) adapter, and returns it.
 testbackend& usetestbackend();
+
+// Registers the resident drivers and opens driver/mode, as video start-up
+// does; true when graphresult says it worked.
+bool opengraphics(int driver, int mode);
 
 }  // namespace support

@@ -77,8 +77,8 @@ void scratch::addpicture(const std::string& name) const {
   fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / name, dir_ / name, fs::copy_options::overwrite_existing);
 }
 
-workfolder::workfolder(const std::string& name) : dir_(name), home_(fs::current_path()) {
-  fs::current_path(dir_.path());
+workfolder::workfolder(const std::string& name) : scratch(name), home_(fs::current_path()) {
+  fs::current_path(path());
 }
 
 workfolder::~workfolder() {

@@ -48,19 +48,12 @@ class scratch {
 
 // A scratch folder that is the current folder while the object lives, as
 // the game's own folder would be.
-class workfolder {
+class workfolder : public scratch {
  public:
   explicit workfolder(const std::string& name = "work");
   ~workfolder();
-  workfolder(const workfolder&) = delete;
-  workfolder& operator=(const workfolder&) = delete;
-  const fs::path& path() const { return dir_.path(); }
-  operator const fs::path&() const { return dir_.path(); }
-  fs::path operator/(const fs::path& file) const { return dir_ / file; }
-  void addpicture(const std::string& name) const { dir_.addpicture(name); }
 
  private:
-  scratch dir_;
   fs::path home_;
 };
 

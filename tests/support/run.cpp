@@ -34,11 +34,9 @@ fs::path capturefile(const char* what) {
          ("tilven-capture-" + std::to_string(getpid()) + "-" + std::to_string(made++) + what);
 }
 
-}  // namespace
-
-outcome run(const fs::path& dir, const std::vector<std::string>& argv) {
-  outcome o;
-  const fs::path out = capturefile(".out"), err = capturefile(".err");
+// argv started in dir, its output going to the files out and err.
+pid_t spawn(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& out,
+            const fs::path& err) {
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = fork();
@@ -51,6 +49,15 @@ outcome run(const fs::path& dir, const std::vector<std::string>& argv) {
     execv(args[0], args.data());
     _exit(127);
   }
+  return pid;
+}
+
+}  // namespace
+
+outcome run(const fs::path& dir, const std::vector<std::string>& argv) {
+  outcome o;
+  const fs::path out = capturefile(".out"), err = capturefile(".err");
+  pid_t pid = spawn(dir, argv, out, err);
   int st = 0;
   if (pid > 0 && waitpid(pid, &st, 0) == pid) o.status = statusof(st);
   o.out = readfile(out);
@@ -78,18 +85,7 @@ outcome shell(const fs::path& dir, const std::string& command) {
 
 background start(const fs::path& dir, const std::vector<std::string>& argv, const std::string& output) {
   background b;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  b.pid = fork();
-  if (b.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    redirect(output, output);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  b.pid = spawn(dir, argv, dir / output, dir / output);
   return b;
 }
 

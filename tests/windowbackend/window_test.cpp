@@ -71,6 +71,13 @@ class Window : public ::testing::Test {
 
   std::string log() { return readfile(dir_ / "log.txt"); }
 
+  // The game ended with status 0, its transcript closing on that.
+  void expectexitzero() {
+    EXPECT_EQ(status(), 0) << log();
+    ASSERT_FALSE(transcript().empty()) << log();
+    EXPECT_EQ(transcript().back(), "exit 0");
+  }
+
   support::scratch dir_{"window"};
 };
 
@@ -136,10 +143,8 @@ TEST_F(Window, TakesKeysTypedOnTheDisplay) {
       "waitfor QUIT; xdotool key Up; sleep 0.3; xdotool key Return\n"
       "waitfor 'EXIT TO DOS'; xdotool key Return\n"
       "wait $P; echo $? > status\n");
-  EXPECT_EQ(status(), 0) << log();
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
-  ASSERT_FALSE(transcript().empty());
-  EXPECT_EQ(transcript().back(), "exit 0");
+  expectexitzero();
 }
 
 TEST_F(Window, TakesTheMouseOfTheDisplay) {
@@ -174,9 +179,7 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
       "kill -KILL $P 2>/dev/null\n"
       "wait $P; echo $? > status\n");
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
-  EXPECT_EQ(status(), 0) << log();
-  ASSERT_FALSE(transcript().empty());
-  EXPECT_EQ(transcript().back(), "exit 0");
+  expectexitzero();
 }
 
 TEST_F(Window, AQuitRequestEndsWithStatusZero) {
@@ -186,9 +189,7 @@ TEST_F(Window, AQuitRequestEndsWithStatusZero) {
   onx(std::string(helpers) + "\"$TILVEN\" --transcript t.txt --screenshot end.png &\nP=$!\n" +
       "findwindow; waitfor TILVEN\nkill -TERM $P\n"
       "wait $P; echo $? > status\n");
-  EXPECT_EQ(status(), 0) << log();
-  ASSERT_FALSE(transcript().empty()) << log();
-  EXPECT_EQ(transcript().back(), "exit 0");
+  expectexitzero();
   EXPECT_TRUE(fs::exists(dir_ / "end.png"));
 }
 
