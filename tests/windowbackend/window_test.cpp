@@ -101,6 +101,24 @@ const char helpers[] =
     "    sleep 0.1\n"
     "  done\n"
     "  return 1\n"
+    "}\n"
+    // Focuses the window, waits for the title and skips it with a key.
+    "skiptitle() {\n"
+    "  findwindow\n"
+    "  xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
+    "  waitfor TILVEN; xdotool key space\n"
+    "}\n"
+    // clickuntil X Y TEXT: clicks at (X, Y) of the window until the
+    // transcript shows TEXT. A click that comes before the game listens is
+    // dropped with the events a menu clears when it starts, so it is
+    // repeated; the window is looked up again each time, as SDL may replace
+    // the first X window it made once its renderer is up.
+    "clickuntil() {\n"
+    "  for i in 1 2 3 4 5; do\n"
+    "    sleep 0.5; findwindow; xdotool mousemove --window \"$W\" $1 $2; sleep 0.5; xdotool click 1\n"
+    "    waitfor \"$3\" 30 && return 0\n"
+    "  done\n"
+    "  return 1\n"
     "}\n";
 
 TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
@@ -136,9 +154,7 @@ TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
 TEST_F(Window, TakesKeysTypedOnTheDisplay) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   onx(std::string(helpers) + "\"$TILVEN\" --no-mouse --transcript t.txt &\nP=$!\n" +
-      "findwindow\n"
-      "xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
-      "waitfor TILVEN; xdotool key space\n"
+      "skiptitle\n"
       "waitfor 'PRESS ANY KEY'; xdotool key Return\n"
       "waitfor QUIT; xdotool key Up; sleep 0.3; xdotool key Return\n"
       "waitfor 'EXIT TO DOS'; xdotool key Return\n"
@@ -153,26 +169,11 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
   // y * 480 / 350. QUIT is the menu's last row (text at y 202), the quit
   // dialog's EXIT its second (text at y 167).
   onx(std::string(helpers) + "\"$TILVEN\" --scale 1 --transcript t.txt &\nP=$!\n" +
-      "findwindow\n"
-      "xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
-      "waitfor TILVEN; xdotool key space\n"
-      // A click that comes before the menu listens is dropped with the
-      // events the menu clears when it starts; so each click is repeated
-      // until the game shows it took it.
+      "skiptitle\n"
       "waitfor 'PRESS ANY BUTTON'\n"
-      "for i in 1 2 3 4 5; do\n"
-      // The window is looked up again each time: SDL may replace the first
-      // X window it made once its renderer is up.
-      "  sleep 0.3; findwindow; xdotool mousemove --window \"$W\" 320 200 click 1; waitfor QUIT 30 && break\n"
-      "done\n"
-      "for i in 1 2 3 4 5; do\n"
-      "  sleep 0.5; findwindow; xdotool mousemove --window \"$W\" 300 282; sleep 0.5; xdotool click 1\n"
-      "  waitfor 'EXIT TO DOS' 30 && break\n"
-      "done\n"
-      "for i in 1 2 3 4 5; do\n"
-      "  sleep 0.5; findwindow; xdotool mousemove --window \"$W\" 300 234; sleep 0.5; xdotool click 1\n"
-      "  waitfor 'exit 0' 30 && break\n"
-      "done\n"
+      "clickuntil 320 200 QUIT\n"
+      "clickuntil 300 282 'EXIT TO DOS'\n"
+      "clickuntil 300 234 'exit 0'\n"
       // Ends by itself; if a click went astray, kill it outright (no exit
       // status 0 then) so the test fails on that rather than on a timeout.
       "for i in $(seq 1 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done\n"
