@@ -52,6 +52,11 @@ class Window : public ::testing::Test {
     return st;
   }
 
+  // The game started in the background with args (its transcript in t.txt),
+  // then the shell lines of steps (with the helpers below), then its status
+  // written to "status" once it has ended.
+  int game(const std::string& args, const std::string& steps);
+
   int status() {
     std::string s = readfile(dir_ / "status");
     return s.empty() ? -1 : std::atoi(s.c_str());
@@ -121,25 +126,26 @@ const char helpers[] =
     "  return 1\n"
     "}\n";
 
+int Window::game(const std::string& args, const std::string& steps) {
+  return onx(std::string(helpers) + "\"$TILVEN\" --transcript t.txt " + args + " &\nP=$!\n" + steps +
+             "wait $P; echo $? > status\n");
+}
+
 TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
   std::ofstream(dir_ / "s.txt") << "wait 500\nkey space\nwait 1500\nshot menu.png\nkey enter\n"
                                    "wait 700\nkey up\nwait 400\nkey enter\nwait 400\nkey enter\n";
   bool canlook = installed("xdotool") && installed("import") && installed("convert");
   // What X shows, captured until the title is there: drawn in several
   // colours, not a blank.
-  onx(std::string(helpers) +
-      "\"$TILVEN\" --no-mouse --scale 1 --script s.txt --transcript t.txt "
-      "--screenshot end.png &\n"
-      "P=$!\n" +
-      (canlook ? std::string("findwindow\n"
+  game("--no-mouse --scale 1 --script s.txt --screenshot end.png",
+       canlook ? std::string("findwindow\n"
                              "for i in $(seq 1 100); do\n"
                              "  import -window root root.png 2>/dev/null\n"
                              "  convert root.png -format %k info: > colours 2>/dev/null\n"
                              "  [ \"$(cat colours)\" -ge 3 ] 2>/dev/null && break\n"
                              "  sleep 0.1\n"
                              "done\n")
-               : std::string()) +
-      "wait $P; echo $? > status\n");
+               : std::string());
   EXPECT_EQ(status(), 0) << log();
   auto lines = transcript();
   ASSERT_FALSE(lines.empty()) << log();
@@ -153,12 +159,11 @@ TEST_F(Window, OpensPresentsPlaysItsScriptAndQuits) {
 
 TEST_F(Window, TakesKeysTypedOnTheDisplay) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  onx(std::string(helpers) + "\"$TILVEN\" --no-mouse --transcript t.txt &\nP=$!\n" +
-      "skiptitle\n"
-      "waitfor 'PRESS ANY KEY'; xdotool key Return\n"
-      "waitfor QUIT; xdotool key Up; sleep 0.3; xdotool key Return\n"
-      "waitfor 'EXIT TO DOS'; xdotool key Return\n"
-      "wait $P; echo $? > status\n");
+  game("--no-mouse",
+       "skiptitle\n"
+       "waitfor 'PRESS ANY KEY'; xdotool key Return\n"
+       "waitfor QUIT; xdotool key Up; sleep 0.3; xdotool key Return\n"
+       "waitfor 'EXIT TO DOS'; xdotool key Return\n");
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
   expectexitzero();
 }
@@ -168,17 +173,16 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
   // 640x480 window, 640x350 screen: screen row y shows at window row
   // y * 480 / 350. QUIT is the menu's last row (text at y 202), the quit
   // dialog's EXIT its second (text at y 167).
-  onx(std::string(helpers) + "\"$TILVEN\" --scale 1 --transcript t.txt &\nP=$!\n" +
-      "skiptitle\n"
-      "waitfor 'PRESS ANY BUTTON'\n"
-      "clickuntil 320 200 QUIT\n"
-      "clickuntil 300 282 'EXIT TO DOS'\n"
-      "clickuntil 300 234 'exit 0'\n"
-      // Ends by itself; if a click went astray, kill it outright (no exit
-      // status 0 then) so the test fails on that rather than on a timeout.
-      "for i in $(seq 1 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done\n"
-      "kill -KILL $P 2>/dev/null\n"
-      "wait $P; echo $? > status\n");
+  game("--scale 1",
+       "skiptitle\n"
+       "waitfor 'PRESS ANY BUTTON'\n"
+       "clickuntil 320 200 QUIT\n"
+       "clickuntil 300 282 'EXIT TO DOS'\n"
+       "clickuntil 300 234 'exit 0'\n"
+       // Ends by itself; if a click went astray, kill it outright (no exit
+       // status 0 then) so the test fails on that rather than on a timeout.
+       "for i in $(seq 1 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done\n"
+       "kill -KILL $P 2>/dev/null\n");
   EXPECT_TRUE(said("\" ------  EXIT TO DOS -----\"")) << log();
   expectexitzero();
 }
@@ -187,9 +191,7 @@ TEST_F(Window, AQuitRequestEndsWithStatusZero) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   // Closing the window arrives as a quit request; so does SIGTERM, which is
   // what an ending session sends, and which a bare X server can deliver.
-  onx(std::string(helpers) + "\"$TILVEN\" --transcript t.txt --screenshot end.png &\nP=$!\n" +
-      "findwindow; waitfor TILVEN\nkill -TERM $P\n"
-      "wait $P; echo $? > status\n");
+  game("--screenshot end.png", "findwindow; waitfor TILVEN\nkill -TERM $P\n");
   expectexitzero();
   EXPECT_TRUE(fs::exists(dir_ / "end.png"));
 }
