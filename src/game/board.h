@@ -24,9 +24,9 @@ extern void* squarebuf2;
 // Sets the grid of a level (0 KID'S .. 4 MASTER) from the screen metrics.
 void setgrid(uint8_t level);
 void allocimages();
-void releaseimages();
+void releaseimages();  // in the order hdash, vdash, hsave, vsave, squarebuf1, squarebuf2
 // The rectangle of a square in the grid of the current level.
-void placesquare(int16_t col, int16_t row);  // in the order hdash, vdash, hsave, vsave, squarebuf1, squarebuf2
+void placesquare(int16_t col, int16_t row);
 // Exchanges the images and piece numbers of two squares. mode 0 is play: on
 // page 0, and nothing happens when both show the same piece (look-alikes
 // need no move). mode 1 copies page 0 to page 1 while page 1 is shown: it is
