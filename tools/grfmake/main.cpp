@@ -16,7 +16,8 @@ using namespace grfmake;
 const char* const usage =
     "usage: grfmake [--colours N] [--minarea N] [--smooth N] [--name NAME] PICTURE OUT.GRF\n"
     "       grfmake --outline OUTLINE --seeds SEEDS [--name NAME] OUT.GRF\n"
-    "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n";
+    "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n"
+    "       grfmake --check FILE.GRF...\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "grfmake: %s\n", message.c_str());
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   pictureoptions opt;
   std::string outlinepath, seedspath, name, previewprefix, modes = "VCG";
   std::vector<std::string> rest;
+  bool check = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -142,11 +144,22 @@ int main(int argc, char** argv) {
     else if (a == "--seeds") seedspath = value();
     else if (a == "--preview") previewprefix = value();
     else if (a == "--modes") modes = value();
+    else if (a == "--check") check = true;
     else if (a == "--help") {
       std::fputs(usage, stdout);
       return 0;
     } else if (a.size() > 1 && a[0] == '-') fail("unknown option " + a + " (grfmake --help shows the usage)");
     else rest.push_back(a);
+  }
+  if (check) {
+    if (rest.empty()) fail("--check needs one or more GRF files");
+    int status = 0;
+    for (const std::string& path : rest) {
+      checkresult r = checkpicture(path, stdout);
+      if (r == checkresult::unreadable) status = 2;
+      else if (r == checkresult::twins && status == 0) status = 1;
+    }
+    return status;
   }
   if (!previewprefix.empty()) {
     if (rest.size() != 1) fail("--preview needs one GRF file");
