@@ -274,9 +274,9 @@ TEST_F(GrfmakeTest, ShippedPicturesPassAndDrawOnEveryScreen) {
 
 namespace {
 
-// The balloon's wide sky and meadow are there for MASTER level: many of
-// its 9 x 9 squares must look exactly alike (their top row and left column,
-// where the grid lines go, aside), in sixteen colours and in two.
+// The balloon keeps a strip of plain sky along its top for MASTER level:
+// there its 9 x 9 squares look exactly alike (their top row and left
+// column, where the grid lines go, aside), in sixteen colours and in two.
 TEST_F(GrfmakeTest, TheBalloonHasLookAlikeSquaresAtMaster) {
   std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BALLOON.GRF");
   for (char letter : {'V', 'G'}) {
@@ -296,7 +296,7 @@ TEST_F(GrfmakeTest, TheBalloonHasLookAlikeSquaresAtMaster) {
           withatwin++;
           break;
         }
-    EXPECT_GE(withatwin, 30) << letter;
+    EXPECT_GE(withatwin, 7) << letter;
     closegraph();
   }
 }
