@@ -14,7 +14,7 @@ namespace {
 using namespace grfmake;
 
 const char* const usage =
-    "usage: grfmake [--colours N] [--minarea N] [--smooth N] [--name NAME] PICTURE OUT.GRF\n"
+    "usage: grfmake [--colours N] [--minarea N] [--smooth N] [--name NAME] PICTURE [OUT.GRF]\n"
     "       grfmake --outline OUTLINE --seeds SEEDS [--name NAME] OUT.GRF\n"
     "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n"
     "       grfmake --check FILE.GRF...\n";
@@ -170,12 +170,16 @@ int main(int argc, char** argv) {
   const bool outlinemode = !outlinepath.empty() || !seedspath.empty();
   if (outlinemode && (outlinepath.empty() || seedspath.empty() || rest.size() != 1))
     fail("the outline mode needs --outline, --seeds and one output file");
-  if (!outlinemode && rest.size() != 2) fail("expected a picture and an output file (grfmake --help shows the usage)");
-  const std::string out = rest.back();
+  // Without an output name the picture goes into the player's own folder.
+  const bool intoown = !outlinemode && rest.size() == 1;
+  if (!outlinemode && !intoown && rest.size() != 2)
+    fail("expected a picture and an output file (grfmake --help shows the usage)");
+  std::string error;
+  const std::string out = intoown ? ownpicturepath(rest[0], error) : rest.back();
+  if (out.empty()) fail(error);
   if (name.empty()) name = basename(out);
   if (name.empty()) fail("the output needs a file name");
 
-  std::string error;
   rgbimage image;
   if (!loadimage(outlinemode ? outlinepath : rest[0], image, error)) fail(error);
 
@@ -208,5 +212,6 @@ int main(int argc, char** argv) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok) fail("cannot write " + out);
+  if (intoown) reportownpicture(out);
   return 0;
 }
