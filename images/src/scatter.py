@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes small details (birds, grass tufts, wavelets, seams, cloudlets,
-flowers, bubbles) scattered over an area of a picture, as SVG elements to paste into
-its drawing. One detail stands in every cell of a grid of SPACING, at a
-jittered place and size, so that no two puzzle squares of that area look
-alike. Usage: scatter.py KIND X0 Y0 X1 Y1 SX SY SEED [COLOUR [SIZE]]"""
+flowers, bubbles) scattered over an area of a picture, as SVG elements to
+paste into its drawing. One detail stands in every cell of a grid of SX by SY
+over the area, at a jittered place and size, so that no two puzzle squares of
+that area look alike. COLOUR fills cloudlets and flowers ("-" where the kind
+is drawn in black), SIZE scales the details.
+
+Usage: scatter.py KIND X0 Y0 X1 Y1 SX SY SEED [COLOUR [SIZE]]"""
 import random
 import sys
 
