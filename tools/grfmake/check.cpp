@@ -167,10 +167,10 @@ checkresult checkpicture(const std::string& path, FILE* out) {
     return checkresult::unreadable;
   }
 
-  std::fprintf(out, "  squares with an identical twin             | MASTER: squares the game merges\n");
-  std::fprintf(out, "  screen                  ");
+  std::fprintf(out, "  %-55s  | %s\n", "squares with an identical twin", "MASTER: squares the game merges");
+  std::fprintf(out, "  %-23s", "screen");
   for (uint8_t l = 0; l < master; l++) std::fprintf(out, " %7s", levelnames[l]);
-  std::fprintf(out, " |\n");
+  std::fprintf(out, "  |\n");
   // Lists that are the same on several screens are printed once, with the
   // letters of those screens.
   std::vector<std::pair<std::string, std::string>> notes;  // text, letters
@@ -190,7 +190,7 @@ checkresult checkpicture(const std::string& path, FILE* out) {
       levelresult r = checklevel(name, level);
       const int withtwin = members(r.twins);
       if (level < master) {
-        std::fprintf(out, " %3d/%-3d", withtwin, r.squares);
+        std::fprintf(out, " %7s", (std::to_string(withtwin) + "/" + std::to_string(r.squares)).c_str());
         if (withtwin > 0) {
           twinsbelow = true;
           note(std::string(levelnames[level]) + " twins: " + listgroups(r.twins, "="), m.letter);
@@ -198,7 +198,7 @@ checkresult checkpicture(const std::string& path, FILE* out) {
         continue;
       }
       const int merged = members(r.merged) - static_cast<int>(r.merged.size());
-      std::fprintf(out, " | %d of %d squares stand in for another", merged, r.squares);
+      std::fprintf(out, "  | %d of %d squares stand in for another", merged, r.squares);
       if (withtwin > members(r.merged)) std::fprintf(out, ", %d twins not merged", withtwin - members(r.merged));
       std::fprintf(out, "\n");
       if (!r.merged.empty()) note("MASTER merges: " + listgroups(r.merged, "="), m.letter);
