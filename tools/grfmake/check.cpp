@@ -157,6 +157,10 @@ checkresult checkpicture(const std::string& path, FILE* out) {
   std::string name;
   const std::string dir = splitpath(path, name);
   std::fprintf(out, "%s\n", path.c_str());
+  if (access(path.c_str(), R_OK) != 0) {
+    std::fprintf(out, "  cannot read it\n");
+    return checkresult::unreadable;
+  }
   if (!drawable(dir, name)) {
     std::fprintf(out, "  the game cannot draw it: not a GRF picture bound to the name %s\n", name.c_str());
     return checkresult::unreadable;
