@@ -3,6 +3,7 @@
 // shipped pictures all pass the renderer's tests.
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "grftest.h"
 #include "platform/png.h"
@@ -337,7 +338,12 @@ TEST_F(GrfmakeTest, CheckNamesTwinsAndFailsOnThem) {
   ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "SPOT.GRF").string() + "'").status, 0);
   runresult r = run("--check '" + (dir / "SPOT.GRF").string() + "'");
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("  V VGA 640x350             8/9 "), std::string::npos) << r.output;
+  const size_t row = r.output.find("  V VGA 640x350");
+  ASSERT_NE(row, std::string::npos) << r.output;
+  std::istringstream words(r.output.substr(row, r.output.find('\n', row) - row));
+  std::string letter, adapter, size, kids;
+  words >> letter >> adapter >> size >> kids;
+  EXPECT_EQ(kids, "8/9") << r.output;
   EXPECT_NE(r.output.find("KID'S twins: (1,0)=(2,0)=(0,1)=(1,1)=(2,1)=(0,2)=(1,2)=(2,2)"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("FAILS"), std::string::npos);
