@@ -138,7 +138,8 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   EXPECT_EQ(help.err, "");
   for (const char* word : {"usage: tilven", "--headless", "--script", "--screenshot",
                            "--transcript", "--wav", "--lpt1", "--seed", "--adapter", "--no-mouse",
-                           "--scale", "--fullscreen", "Esc", "  K  ", "grfmake", "printpreview"})
+                           "--scale", "--fullscreen", "--pictures", "--own-pictures", "Esc", "  K  ", "grfmake",
+                           "printpreview"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   runtest::outcome version = runtest::tilven(dir.dir, {"--version"});
   EXPECT_EQ(version.status, 0);
