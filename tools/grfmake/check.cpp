@@ -41,8 +41,8 @@ const screenmode screenmodes[] = {
 const char* const levelnames[5] = {"KID'S", "NOVICE", "MEDIUM", "EXPERT", "MASTER"};
 constexpr uint8_t master = 4;
 
-std::string at(int pos) {
-  return "(" + std::to_string(pos % gridcols) + "," + std::to_string(pos / gridcols) + ")";
+std::string at(int pos, int cols) {
+  return "(" + std::to_string(pos % cols) + "," + std::to_string(pos / cols) + ")";
 }
 
 // Positions in reading order joined into groups of identical squares.
@@ -55,23 +55,25 @@ std::vector<std::vector<int>> groups(const std::vector<int>& root) {
   return out;
 }
 
-// One level on the screen now open: the picture drawn afresh and the grid
+// One level on the screen now open: the picture as drawn, and the grid
 // laid over it, exactly as a puzzle starts.
 struct levelresult {
-  int squares = 0;
+  int cols = 0, squares = 0;
   std::vector<std::vector<int>> twins;   // groups of identical squares
   std::vector<std::vector<int>> merged;  // MASTER: groups the game gives one number
 };
 
-levelresult checklevel(const std::string& name, uint8_t level) {
+levelresult checklevel(const std::vector<uint8_t>& picture, uint8_t level) {
   gamestate.level = level;
-  gamestate.picturesource = 1;
   setgrid(level);
   allocimages();
-  loadpicture(name.c_str());
+  // The buffers leave their dashed lines at the top left; in the game the
+  // picture drawn next covers them, here the picture put back does.
+  putimage(0, 0, picture.data(), COPY_PUT);
   laygrid();
   const int n = gridcols * gridrows;
   levelresult res;
+  res.cols = gridcols;
   res.squares = n;
   // Every pair, whatever the order of the game's own search.
   std::vector<int> root(n);
@@ -93,13 +95,33 @@ levelresult checklevel(const std::string& name, uint8_t level) {
   return res;
 }
 
-std::string listgroups(const std::vector<std::vector<int>>& gs, const char* joiner) {
+std::string listgroups(const std::vector<std::vector<int>>& gs, int cols) {
   std::string s;
   for (const auto& g : gs) {
     s += s.empty() ? "" : "  ";
-    for (size_t i = 0; i < g.size(); i++) s += (i ? joiner : "") + at(g[i]);
+    for (size_t i = 0; i < g.size(); i++) s += (i ? "=" : "") + at(g[i], cols);
   }
   return s;
+}
+
+// Every level on the screen now open, the picture drawn once. Screens that
+// show the very same picture at the same size give the same results, so
+// those are worked out once.
+std::vector<levelresult> checklevels(const std::string& name,
+                                     std::map<std::vector<uint8_t>, std::vector<levelresult>>& seen) {
+  gamestate.picturesource = 1;
+  loadpicture(name.c_str());
+  const int bottom = screeninfo.maxy - 11;
+  std::vector<uint8_t> picture(imagesize(0, 0, screeninfo.maxx, bottom));
+  getimage(0, 0, screeninfo.maxx, bottom, picture.data());
+  std::vector<uint8_t> key = picture;
+  key.push_back(static_cast<uint8_t>(screeninfo.maxcolour));  // the colour of the grid lines
+  auto known = seen.find(key);
+  if (known != seen.end()) return known->second;
+  std::vector<levelresult> results;
+  for (uint8_t level = 0; level <= master; level++) results.push_back(checklevel(picture, level));
+  seen[key] = results;
+  return results;
 }
 
 int members(const std::vector<std::vector<int>>& gs) {
@@ -187,17 +209,19 @@ checkresult checkpicture(const std::string& path, FILE* out) {
     notes.push_back({text, std::string(1, letter)});
   };
   bool twinsbelow = false;
+  std::map<std::vector<uint8_t>, std::vector<levelresult>> seen;
   for (const screenmode& m : screenmodes) {
     openscreen(m.letter);
     std::fprintf(out, "  %c %-21s", m.letter, m.name);
+    const std::vector<levelresult> results = checklevels(name, seen);
     for (uint8_t level = 0; level <= master; level++) {
-      levelresult r = checklevel(name, level);
+      const levelresult& r = results[level];
       const int withtwin = members(r.twins);
       if (level < master) {
         std::fprintf(out, " %7s", (std::to_string(withtwin) + "/" + std::to_string(r.squares)).c_str());
         if (withtwin > 0) {
           twinsbelow = true;
-          note(std::string(levelnames[level]) + " twins: " + listgroups(r.twins, "="), m.letter);
+          note(std::string(levelnames[level]) + " twins: " + listgroups(r.twins, r.cols), m.letter);
         }
         continue;
       }
@@ -205,8 +229,8 @@ checkresult checkpicture(const std::string& path, FILE* out) {
       std::fprintf(out, "  | %d of %d squares stand in for another", merged, r.squares);
       if (withtwin > members(r.merged)) std::fprintf(out, ", %d twins not merged", withtwin - members(r.merged));
       std::fprintf(out, "\n");
-      if (!r.merged.empty()) note("MASTER merges: " + listgroups(r.merged, "="), m.letter);
-      if (r.twins != r.merged) note("MASTER twins: " + listgroups(r.twins, "="), m.letter);
+      if (!r.merged.empty()) note("MASTER merges: " + listgroups(r.merged, r.cols), m.letter);
+      if (r.twins != r.merged) note("MASTER twins: " + listgroups(r.twins, r.cols), m.letter);
     }
     closegraph();
   }
