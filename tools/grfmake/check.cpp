@@ -67,7 +67,7 @@ levelresult checklevel(const std::vector<uint8_t>& picture, uint8_t level) {
   gamestate.level = level;
   setgrid(level);
   allocimages();
-  // The buffers leave their dashed lines at the top left; in the game the
+  // Making the buffers leaves black strips at the top left; in the game the
   // picture drawn next covers them, here the picture put back does.
   putimage(0, 0, picture.data(), COPY_PUT);
   laygrid();
