@@ -14,9 +14,11 @@ import sys
 def detail(kind, x, y, r, colour, size):
     s = r.uniform(0.8, 1.3) * size
     if kind == "bird":
-        w, h = 12 * s, 6 * s
-        return (f'<path d="M{x:.0f} {y:.0f} q{w/4:.1f} -{h:.1f} {w/2:.1f} 0 q{w/4:.1f} -{h:.1f} {w/2:.1f} 0" '
-                f'fill="none" stroke="#000000" stroke-width="2.6"/>')
+        # A gull seen from afar: a flat "v" of two strokes, each its own
+        # subpath so that no renderer closes it into a shape.
+        w, h = 18 * s, 5 * s
+        return (f'<path d="M{x:.0f} {y:.0f} l{w/2:.1f} {h:.1f} M{x+w/2:.1f} {y+h:.1f} l{w/2:.1f} -{h:.1f}" '
+                f'fill="none" stroke="#000000" stroke-width="3.2"/>')
     if kind == "tuft":
         h = 8 * s
         lean = r.uniform(-2, 2)
