@@ -364,11 +364,13 @@ TEST_F(GrfmakeTest, WithoutAnOutputNameThePictureGoesIntoTheOwnFolder) {
   const std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' ";
   const std::filesystem::path own = dir / "data/tilven/pictures";
   struct namecase {
+    const char* options;
     const char* picture;
     const char* grf;
   };
-  for (const namecase& c : {namecase{"my pic.v2.png", "MYPIC.GRF"}, namecase{"a_very_long_name.png", "A_VERY_L.GRF"}}) {
-    std::FILE* p = popen((env + "'" + grfmake + "' '" + (dir / c.picture).string() + "' 2>&1").c_str(), "r");
+  for (const namecase& c : {namecase{"", "my pic.v2.png", "MYPIC.GRF"}, namecase{"", "a_very_long_name.png", "A_VERY_L.GRF"},
+                            namecase{"--name MINE.GRF ", "my pic.v2.png", "MINE.GRF"}}) {
+    std::FILE* p = popen((env + "'" + grfmake + "' " + c.options + "'" + (dir / c.picture).string() + "' 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
     char buf[512];

@@ -85,10 +85,11 @@ enum class checkresult { passes, twins, unreadable };
 checkresult checkpicture(const std::string& path, FILE* out);
 
 // The player's own pictures: the 8.3 upper-case GRF name for a picture
-// file, the path it gets in the own pictures folder (made and seeded when
-// missing; empty with a reason on failure), and the report after writing.
+// file, the path a file name gets in the own pictures folder (made and
+// seeded when missing; empty with a reason on failure), and the report
+// after writing.
 std::string dosname(const std::string& picture);
-std::string ownpicturepath(const std::string& picture, std::string& error);
+std::string ownpicturepath(const std::string& name, std::string& error);
 void reportownpicture(const std::string& path);
 
 // Colour helpers (linear light).

@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
   const bool intoown = !outlinemode && rest.size() == 1;
   if (!outlinemode && !intoown && rest.size() != 2)
     fail("expected a picture and an output file (grfmake --help shows the usage)");
+  if (intoown && name.find('/') != std::string::npos) fail("--name names a file, not a folder");
   std::string error;
-  const std::string out = intoown ? ownpicturepath(rest[0], error) : rest.back();
+  const std::string out = intoown ? ownpicturepath(name.empty() ? dosname(rest[0]) : name, error) : rest.back();
   if (out.empty()) fail(error);
   if (name.empty()) name = basename(out);
   if (name.empty()) fail("the output needs a file name");

@@ -23,10 +23,10 @@ std::string dosname(const std::string& picture) {
   return (out.empty() ? "PICTURE" : out) + ".GRF";
 }
 
-std::string ownpicturepath(const std::string& picture, std::string& error) {
+std::string ownpicturepath(const std::string& name, std::string& error) {
   std::string folder = pc::ownpicturesfolder(error);
   if (folder.empty() || !pc::prepareownpictures(folder, error)) return "";
-  return folder + "/" + dosname(picture);
+  return folder + "/" + name;
 }
 
 void reportownpicture(const std::string& path) {
