@@ -7,7 +7,7 @@
 #include "devices/screeninfo.h"
 #include "pictures/grf.h"
 #include "platform/graphics.h"
-#include "platform/preview.h"
+#include "platform/tools.h"
 
 namespace {
 

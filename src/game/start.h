@@ -3,3 +3,5 @@
 #pragma once
 
 bool startpuzzle();  // false when the player cancels at the prompt
+// The square table filled for the grid, and the grid lines laid over the picture.
+void laygrid();

@@ -45,8 +45,22 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) out.push_back(w);
+  std::string word;
+  bool inword = false, quoted = false;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted = !quoted;
+      inword = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\n')) {
+      if (inword) out.push_back(word);
+      word.clear();
+      inword = false;
+    } else {
+      word += c;
+      inword = true;
+    }
+  }
+  if (inword) out.push_back(word);
   return out;
 }
 

@@ -18,7 +18,8 @@ bool writefile(const fs::path& path, const std::vector<unsigned char>& bytes);
 
 // The lines of text, without their line feeds.
 std::vector<std::string> lines(const std::string& text);
-// The words of text, split at blanks (a command line without quotes).
+// The words of a command line: split at blanks, but not inside single
+// quotes, which are dropped ('my file.png' is one word).
 std::vector<std::string> words(const std::string& text);
 // How often needle stands in text.
 int count(const std::string& text, const std::string& needle);

@@ -29,7 +29,7 @@ struct board {
 
 // The board after the scramble of the first puzzle of a run with this seed.
 inline board scrambled(const std::filesystem::path& dir, unsigned seed, const char* letter,
-                       uint8_t level) {
+                       uint8_t level, const char* picture = "TILVEN.GRF") {
   pc::usetestbackend();
   pc::Options o = pc::options();
   o.seed = seed;
@@ -43,10 +43,10 @@ inline board scrambled(const std::filesystem::path& dir, unsigned seed, const ch
   gamestate.mouseinuse = 0;
   gamestate.picturesource = 1;
   gamestate.level = level;
-  gamestate.picturename = "TILVEN.GRF";
+  gamestate.picturename = picture;
   setgrid(level);
   allocimages();
-  loadpicture("TILVEN.GRF");
+  loadpicture(picture);
   pc::testscript("key space\n");
   startpuzzle();
   board b;
@@ -170,8 +170,9 @@ class player {
   std::string lines_;
 };
 
-// The script from the title to the first start prompt, at a level.
-inline std::string opening(bool mouse, uint8_t level) {
+// The script from the title to the first start prompt, at a level (the
+// picture is then shown whole and the prompt waits).
+inline std::string tostart(bool mouse, uint8_t level) {
   std::string s;
   if (!mouse) {
     s = "key space\nwait 100\nkey enter\nwait 100\n";  // title, picker: the one file
@@ -182,7 +183,6 @@ inline std::string opening(bool mouse, uint8_t level) {
       s += "key enter\n";
     }
     s += "key enter\nwait 100\n";  // START
-    s += "key space\nwait 10\n";   // the start prompt
   } else {
     // Menu rows on a 640 x 350 screen: the picker's file at y 171, the main
     // menu's rows from 126 and the level menu's from 146, 10 apart.
@@ -192,9 +192,13 @@ inline std::string opening(bool mouse, uint8_t level) {
       s += "wait 20\nmouse 4 319 " + std::to_string(146 + 10 * level) + "\n";
     }
     s += "wait 20\nmouse 4 319 126\n";
-    s += "wait 20\nmouse 4 100 100\n";
   }
   return s;
+}
+
+// The same, and on through the start prompt.
+inline std::string opening(bool mouse, uint8_t level) {
+  return tostart(mouse, level) + (mouse ? "wait 20\nmouse 4 100 100\n" : "key space\nwait 10\n");
 }
 
 // The board's own pixels out of a 640-wide RGB screenshot: the columns

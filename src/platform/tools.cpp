@@ -1,6 +1,6 @@
-// The preview PC of the tools: the headless backend of the tests, whose run
-// never ends by itself.
-#include "platform/preview.h"
+// The tools' preview PC: the headless backend as tests use it, whose run
+// never ends by itself. (The picture folders are in picturefolders.cpp.)
+#include "platform/tools.h"
 
 #include "platform/headless/headless.h"
 #include "platform/screen.h"

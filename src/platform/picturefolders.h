@@ -1,0 +1,19 @@
+// The folders pictures are played from: a folder named on the command line,
+// and the player's own folder that the desktop entry and grfmake share.
+#pragma once
+#include <string>
+
+#include "platform/tools.h"  // the player's own folder, which grfmake shares
+
+namespace pc {
+
+// The folder of the pictures that ship with the game: beside the running
+// program's installation, else where it was to be installed, else the
+// source tree it was built from. Empty when none of them exists.
+std::string shippedpicturesfolder();
+
+// Makes folder the current folder, as if the program had been started
+// there. False with a reason when it is missing or cannot be read.
+bool enterpicturefolder(const std::string& folder, std::string& error);
+
+}  // namespace pc
