@@ -8,15 +8,13 @@
 #include "pictures/grf.h"
 #include "platform/graphics.h"
 #include "platform/tools.h"
+#include "support/backend.h"
 
 namespace {
 
 void openscreen(char letter) {
   pc::usepreview();
-  char prog[] = "tilven";
-  char arg[2] = {letter, 0};
-  char* argv[] = {prog, arg, nullptr};
-  videosetup(2, argv);
+  support::startvideo(std::string(1, letter));
 }
 
 void drawpicture(benchmark::State& state, char letter, const char* name) {

@@ -20,10 +20,7 @@ namespace {
 
 void screenup() {
   support::usetestbackend();
-  char prog[] = "tilven";
-  char letter[] = "V";
-  char* argv[] = {prog, letter, nullptr};
-  videosetup(2, argv);
+  support::startvideo("V");
   gamestate.mouseinuse = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "support/backend.h"
 #include "support/planner.h"
 #include "support/run.h"
 
@@ -30,10 +31,7 @@ void prepare() {
   pc::Options o = pc::options();
   o.seed = seed;
   pc::setoptions(o);
-  char prog[] = "tilven";
-  char letter[] = "V";
-  char* argv[] = {prog, letter, nullptr};
-  videosetup(2, argv);
+  support::startvideo("V");
   gamestate.mouseinuse = 0;
   gamestate.soundon = 1;
   gamestate.picturesource = 1;

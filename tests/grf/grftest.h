@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/screen.h"
+#include "support/backend.h"
 #include "support/files.h"
 #include "support/palette.h"
 #include "support/run.h"
@@ -134,10 +135,7 @@ class GrfTest : public ::testing::Test {
   void open(char letter, const char* adapter = "vga") {
     pc::usetestbackend();
     pc::setadapter(adapter);
-    char prog[] = "tilven";
-    char arg[2] = {letter, 0};
-    char* argv[] = {prog, arg, nullptr};
-    videosetup(2, argv);
+    support::startvideo(std::string(1, letter));
   }
   void SetUp() override {
     home = std::filesystem::current_path();

@@ -21,6 +21,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "support/backend.h"
 #include "support/recording.h"
 
 class BoardTest : public ::testing::Test {
@@ -29,10 +30,8 @@ class BoardTest : public ::testing::Test {
   void open(const char* letter, uint8_t level, bool mouse = false) {
     pc::usetestbackend();
     pc::setadapter("vga");
+    support::startvideo(letter);
     char prog[] = "tilven";
-    std::string arg = letter;
-    char* argv[] = {prog, arg.data(), nullptr};
-    videosetup(2, argv);
     char* noargs[] = {prog, nullptr};
     mousesetup(1, noargs);
     gamestate.mouseinuse = mouse ? 1 : 0;

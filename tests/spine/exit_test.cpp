@@ -7,6 +7,7 @@
 
 #include "devices/screeninfo.h"
 #include "platform/headless/headless.h"
+#include "support/backend.h"
 #include "support/files.h"
 #include "support/run.h"
 
@@ -34,9 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, GraphicsStart,
 support::outcome errorexitinchild(uint8_t index) {
   return support::inchild([index] {
     pc::usetestbackend();
-    char prog[] = "tilven";
-    char* argv[] = {prog, nullptr};
-    videosetup(1, argv);
+    support::startvideo("");
     errorexit(index);
   });
 }

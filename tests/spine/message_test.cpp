@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "support/backend.h"
 #include "support/recording.h"
 #include "ui/message.h"
 
@@ -21,10 +22,7 @@ class MessageLine : public ::testing::Test {
  protected:
   void start(const char* letter) {
     pc::usetestbackend();
-    char prog[] = "tilven";
-    std::string arg = letter;
-    char* argv[] = {prog, arg.data(), nullptr};
-    videosetup(2, argv);
+    support::startvideo(letter);
     record = std::make_unique<support::recording>();
     ASSERT_TRUE(record->ok());
   }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "devices/screeninfo.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -53,6 +54,12 @@ testbackend& usetestbackend() {
   pc::setbackend(std::move(b));
   pc::setadapter("vga");
   return made;
+}
+
+void startvideo(const std::string& letter) {
+  std::string prog = "tilven", arg = letter;
+  char* argv[] = {prog.data(), arg.data(), nullptr};
+  videosetup(letter.empty() ? 1 : 2, argv);
 }
 
 bool opengraphics(int driver, int mode) {

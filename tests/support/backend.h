@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -48,6 +49,10 @@ class testbackend : public pc::Backend {
 // Installs a fresh test backend with an empty keyboard buffer and the
 // default (vga) adapter, and returns it.
 testbackend& usetestbackend();
+
+// Video start-up as the game does it, for a command line of the one letter
+// (none when empty).
+void startvideo(const std::string& letter);
 
 // Registers the resident drivers and opens driver/mode, as video start-up
 // does; true when graphresult says it worked.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/backend.h"
 #include "support/pngread.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
@@ -36,10 +37,7 @@ inline board scrambled(const std::filesystem::path& dir, unsigned seed, const ch
   pc::setoptions(o);
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  char prog[] = "tilven";
-  std::string arg = letter;
-  char* argv[] = {prog, arg.data(), nullptr};
-  videosetup(2, argv);
+  support::startvideo(letter);
   gamestate.mouseinuse = 0;
   gamestate.picturesource = 1;
   gamestate.level = level;
