@@ -1,0 +1,139 @@
+// The browser build played in a real browser (Debian's chromium through
+// playwright-core, tests/browser/play.js): a KID'S puzzle by keyboard and one
+// by mouse, from the title to the banner and QUIT, with real key presses and
+// clicks. At the banner the canvas must show exactly what the headless
+// program's screenshot shows for the same seed and moves; the title tune's
+// samples must reach Web Audio; the console must stay free of errors.
+//
+// Needs the built site (scripts/web.sh --build DIR) in TILVEN_WEB_SITE and
+// `npm ci` in tests/browser; scripts/test.sh sees to both. Without them the
+// tests are skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "../puzzle/planner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned seed = 41;
+
+class Browser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* s = std::getenv("TILVEN_WEB_SITE");
+    if (!s || !*s) GTEST_SKIP() << "TILVEN_WEB_SITE is not set (scripts/test.sh sets it)";
+    site = s;
+    ASSERT_TRUE(fs::exists(site / "index.html")) << site;
+    dir = testrun::freshdir("browser");
+    // The pictures that ship, as the page has them.
+    for (const auto& e : fs::directory_iterator(TILVEN_IMAGES_DIR)) {
+      std::string ext = e.path().extension().string();
+      if (ext == ".GRF" || ext == ".PCX") fs::copy_file(e.path(), dir / e.path().filename());
+    }
+  }
+  void TearDown() override {
+    if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
+  }
+
+  // Each driver event of a click on its own line (the press, then the
+  // release), since a real button makes both: "mouse 4 X Y" and "mouse 16 X
+  // Y" become press and release lines.
+  static std::string clicks(const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line, out;
+    while (std::getline(in, line)) {
+      int bits = 0, x = 0, y = 0;
+      if (std::sscanf(line.c_str(), "mouse %d %d %d", &bits, &x, &y) == 3 && (bits == 4 || bits == 16)) {
+        std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        const char* button = bits == 4 ? "left" : "right";
+        out += std::string("press ") + button + at + "release " + button + at;
+      } else {
+        out += line + "\n";
+      }
+    }
+    return out;
+  }
+
+  // From the title (its tune cut short by a key, sent at once) through the
+  // first start prompt at KID'S, on TILVEN.GRF
+  // (the sixth picture in the picker). With the mouse, the press ends the
+  // prompt and the release already selects the square under the pointer:
+  // a second click there puts it back.
+  static std::string opening(bool mouse, const plan::board& b) {
+    if (mouse) {
+      std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
+      return "now key space\n" + clicks("wait 100\nmouse 4 319 186\nwait 20\nmouse 4 319 156\nwait 20\n"
+                    "mouse 4 319 146\nwait 20\nmouse 4 319 126\nwait 20\nmouse 4 " + first +
+                    "\nwait 20\nmouse 4 " + first + "\n");
+    }
+    return "now key space\nwait 100\nkey down\nkey down\nkey down\nkey down\nkey down\nkey enter\n"
+           "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
+           "key enter\nwait 100\nkey space\nwait 10\n";
+  }
+  // After the banner: a key cuts its tune short (in either mode; the game
+  // drops it then), then out of the picker, QUIT, EXIT TO DOS.
+  static std::string quitting(bool mouse) {
+    std::string cut = "now key space\nwait 500\n";
+    if (mouse) return cut + clicks("mouse 16 319 200\nwait 20\nmouse 4 319 206\nwait 20\nmouse 4 319 171\n");
+    return cut + "key esc\nkey up\nkey enter\nkey enter\n";
+  }
+  // The browser's lines for a script: "now" is only the driver's.
+  static std::string headless(const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line, out;
+    while (std::getline(in, line)) out += (line.rfind("now ", 0) == 0 ? line.substr(4) : line) + "\n";
+    return out;
+  }
+
+  void play(bool mouse) {
+    plan::board b = plan::scrambled(dir, seed, "V", 0);
+    plan::player p(b, mouse);
+    p.solve();
+    ASSERT_TRUE(p.solved());
+    // A mouse event is not queued like a key: give the last click its time.
+    std::string moves = opening(mouse, b) + (mouse ? clicks(p.lines()) : p.lines()) + "wait 20\n";
+
+    // The headless program's screen at the banner.
+    testrun::writefile(dir / "headless.txt",
+                       headless(moves + "shot banner.png\n" + quitting(mouse) + "wait 100\n"));
+    // Menus worked by the mouse take no keys: the keyboard puzzle is played
+    // without a mouse driver.
+    std::string args = "--seed=" + std::to_string(seed) + (mouse ? "" : " --no-mouse");
+    std::vector<std::string> headless = {"--headless", "--seed", std::to_string(seed), "--script",
+                                         "headless.txt", "--transcript", "t.txt"};
+    if (!mouse) headless.push_back("--no-mouse");
+    auto r = testrun::runtilven(dir, headless);
+    ASSERT_EQ(r.status, 0);
+    std::string transcript = testrun::readfile(dir / "t.txt");
+    ASSERT_NE(transcript.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << transcript;
+    ASSERT_NE(transcript.find(" exit 0"), std::string::npos);
+    ASSERT_EQ(transcript.find("end of script"), std::string::npos) << "QUIT did not end the run";
+    ASSERT_TRUE(fs::exists(dir / "banner.png"));
+
+    // The same moves in the browser, by real keys or clicks.
+    testrun::writefile(dir / "browser.txt", moves + "banner\n" + quitting(mouse) + "quit\n");
+    std::string cmd = "cd '" TILVEN_SOURCE_DIR "/tests/browser' && TILVEN_ARGS='" + args + "' node play.js '" + site.string() + "' '" + (dir / "browser.txt").string() +
+                      "' '" + (dir / "banner.png").string() + "' > '" + (dir / "browser.json").string() +
+                      "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::string report = testrun::readfile(dir / "browser.json");
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find("\"differing\":0"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"errors\":[]"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+  }
+
+  fs::path site, dir;
+};
+
+TEST_F(Browser, KeyboardPuzzleFromTitleToBannerAndQuit) { play(false); }
+
+TEST_F(Browser, MousePuzzleFromTitleToBannerAndQuit) { play(true); }
+
+}  // namespace
