@@ -3,7 +3,10 @@
 # asking apt only for what is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
-          libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps)
+          libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps
+          emscripten chromium python3)
+# npm for the browser tests' driver; a node from elsewhere may bring its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

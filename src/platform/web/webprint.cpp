@@ -17,13 +17,17 @@
 namespace pc {
 namespace {
 
-// A dump sends its bands back to back; this long without a byte ends it.
-constexpr double quietms = 1000;
-constexpr double lookeveryms = 200;
+// A dump sends its bands back to back and ends with a form feed: a stream
+// that ends with one and has rested a moment is a printout; one that does
+// not (a dump cut short some other way) is taken after a longer rest.
+constexpr double quietafterfeedms = 300;
+constexpr double quietms = 2000;
+constexpr double lookeveryms = 100;
 
 struct Port {
   std::string path;
   uintmax_t size = 0;
+  bool endsinfeed = false;
   double changed = 0;
   int printouts = 0;
 };
@@ -76,7 +80,13 @@ void watchwebprinter(double nowms) {
     if (size != p.size) {
       p.size = size;
       p.changed = nowms;
-    } else if (size > 0 && nowms - p.changed >= quietms) {
+      p.endsinfeed = false;
+      if (size > 0) {
+        std::ifstream in(p.path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size) - 1);
+        p.endsinfeed = in.get() == 0x0C;
+      }
+    } else if (size > 0 && nowms - p.changed >= (p.endsinfeed ? quietafterfeedms : quietms)) {
       deliver(i, p);
     }
   }
