@@ -118,21 +118,55 @@ class Browser : public ::testing::Test {
 
     // The same moves in the browser, by real keys or clicks.
     testrun::writefile(dir / "browser.txt", moves + "banner\n" + quitting(mouse) + "quit\n");
-    std::string cmd = "cd '" TILVEN_SOURCE_DIR "/tests/browser' && TILVEN_ARGS='" + args + "' node play.js '" + site.string() + "' '" + (dir / "browser.txt").string() +
-                      "' '" + (dir / "banner.png").string() + "' > '" + (dir / "browser.json").string() +
-                      "' 2>&1";
+    std::string report = browser(args, dir / "browser.txt", dir / "banner.png");
+    EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+  }
+
+  // Runs play.js on a script; its report, with the checks every run needs
+  // (its own verdict, no console error, the title tune heard).
+  std::string browser(const std::string& args, const fs::path& script, const fs::path& expected) {
+    std::string cmd = "cd '" TILVEN_SOURCE_DIR "/tests/browser' && TILVEN_ARGS='" + args +
+                      "' node play.js '" + site.string() + "' '" + script.string() + "' '" +
+                      expected.string() + "' > '" + (dir / "browser.json").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     std::string report = testrun::readfile(dir / "browser.json");
     EXPECT_EQ(status, 0) << report;
-    EXPECT_NE(report.find("\"differing\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"errors\":[]"), std::string::npos) << report;
-    EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+    EXPECT_EQ(report.find("\"titleSound\":0"), std::string::npos) << report;
+    return report;
   }
 
   fs::path site, dir;
 };
 
 TEST_F(Browser, KeyboardPuzzleFromTitleToBannerAndQuit) { play(false); }
+
+// A picture of the player's own is kept over a reload and listed; PRINT
+// offers the sheet that printpreview makes of the same printer bytes.
+TEST_F(Browser, OwnPictureIsKeptAndPrintGivesThePreviewSheet) {
+  // The page takes it as MYCAT.GRF; the headless run has it so from the start.
+  fs::create_directories(dir / "upload");
+  fs::copy_file(dir / "CAT.GRF", dir / "upload" / "my cat.grf");
+  fs::copy_file(dir / "CAT.GRF", dir / "MYCAT.GRF");
+  // Title, the first picture (BALLOON), PRINT (two up from START), LPT1.
+  std::string keys = "now key space\nwait 100\nkey enter\nwait 100\nkey up\nkey up\nkey enter\n"
+                     "wait 100\nkey enter\nwait 1000\n";
+  testrun::writefile(dir / "headless.txt", headless(keys));
+  auto r = testrun::runtilven(dir, {"--headless", "--no-mouse", "--seed", "3", "--script", "headless.txt",
+                                    "--lpt1", "out.prn"});
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(std::system(("'" TILVEN_BINARY_DIR "/printpreview' '" + (dir / "out.prn").string() + "' '" +
+                         (dir / "sheet.png").string() + "'").c_str()), 0);
+
+  testrun::writefile(dir / "browser.txt", "add " + (dir / "upload" / "my cat.grf").string() +
+                                              "\nreload\nhas MYCAT.GRF\n" + keys + "printed " +
+                                              (dir / "sheet.png").string() + "\n");
+  std::string report = browser("--no-mouse --seed=3", dir / "browser.txt", dir / "sheet.png");
+  EXPECT_NE(report.find("\"has\":[\"MYCAT.GRF\"]"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"printed\":{\"differing\":0,\"name\":\"tilven-lpt1-1.png\"}"), std::string::npos)
+      << report;
+}
 
 TEST_F(Browser, MousePuzzleFromTitleToBannerAndQuit) { play(true); }
 

@@ -7,7 +7,10 @@
 // key or button cuts short, instead of when the game waits): key NAME, wait MS, press BUTTON [X Y], release BUTTON [X Y] (as in
 // a script: left, right or middle, after a move to X, Y in mouse units),
 // banner (the canvas must now show exactly EXPECTED.png), quit (the game
-// must end with status 0). Like a script line, each input is sent only
+// must end with status 0), add FILE (chosen with the page's file button),
+// reload (the page again, started anew), has NAME (the game's picture
+// folder holds NAME), printed PNG (the first PRINT download must have the
+// pixels of PNG). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
 //
 // Prints one JSON line with what it saw; exits 0 when every check held.
@@ -64,9 +67,12 @@ async function main() {
     // The game's arguments, as the page takes them from its address.
     const query = (process.env.TILVEN_ARGS || '').split(/\s+/).filter(Boolean)
       .map((a) => 'arg=' + encodeURIComponent(a)).join('&');
-    await page.goto(`http://127.0.0.1:${port}/index.html?${query}`);
-    await page.waitForFunction(() => window.tilven.stats.ready > 0, null, { timeout: 20000 });
-    await page.mouse.click(480, 360);  // the start overlay: the gesture that lets sound start
+    const url = `http://127.0.0.1:${port}/index.html?${query}`;
+    async function open(load) {
+      await load();
+      await page.waitForFunction(() => window.tilven.stats.ready > 0, null, { timeout: 20000 });
+    }
+    await open(() => page.goto(url));
 
     const stats = () => page.evaluate(() => Object.assign({}, window.tilven.stats));
     // Ready for the next input: the game has taken everything sent and has
@@ -80,6 +86,7 @@ async function main() {
     }
     async function sent() { mark = (await stats()).idleRests; }
 
+    await page.mouse.click(480, 360);  // the start overlay: the gesture that lets sound start
     // The title tune plays at once: its samples must reach the audio worklet.
     await page.waitForFunction(() => window.tilven.stats.samplesSounded > 0, null, { timeout: 10000 })
       .catch(() => {});
@@ -144,6 +151,34 @@ async function main() {
         }, png);
         if (result.checks.banner.differing !== 0)
           await page.screenshot({ path: scriptFile + '.banner.png' });
+      } else if (w[0] === 'add') {
+        await page.setInputFiles('#files', w.slice(1).join(' '));
+        await page.waitForFunction(() => document.querySelector('#notes div'), null, { timeout: 10000 });
+      } else if (w[0] === 'reload') {
+        await open(() => page.reload());
+        await page.mouse.click(480, 360);
+        mark = 0;
+      } else if (w[0] === 'has') {
+        const names = await page.evaluate(() => Module.FS.readdir('/pictures'));
+        result.checks.has = (result.checks.has || []).concat(names.includes(w[1]) ? [w[1]] : []);
+      } else if (w[0] === 'printed') {
+        await page.waitForFunction(() => window.tilven.stats.prints.length > 0, null, { timeout: 20000 });
+        const png = fs.readFileSync(w[1]).toString('base64');
+        result.checks.printed = await page.evaluate(async (png) => {
+          const pixels = async (blob) => {
+            const b = await createImageBitmap(blob);
+            const c = new OffscreenCanvas(b.width, b.height);
+            const x = c.getContext('2d');
+            x.drawImage(b, 0, 0);
+            return { w: b.width, h: b.height, d: x.getImageData(0, 0, b.width, b.height).data };
+          };
+          const got = await pixels(await (await fetch(document.querySelector('#notes a').href)).blob());
+          const want = await pixels(await (await fetch('data:image/png;base64,' + png)).blob());
+          let differing = 0;
+          if (got.w !== want.w || got.h !== want.h) return { differing: -1, got: [got.w, got.h] };
+          for (let i = 0; i < got.d.length; i += 4) if (got.d[i] !== want.d[i]) differing++;
+          return { differing, name: window.tilven.stats.prints[0].name };
+        }, png);
       } else if (w[0] === 'quit') {
         await page.waitForFunction(() => window.tilven.stats.exitStatus !== null, null, { timeout: 20000 });
       } else {
@@ -167,7 +202,8 @@ async function main() {
   console.log(JSON.stringify(result));
   const ok = result.errors.length === 0 && result.checks.titleSound > 0 &&
              (!lines.includes('banner') || (result.checks.banner && result.checks.banner.differing === 0)) &&
-             (!lines.includes('quit') || result.checks.exitStatus === 0);
+             (!lines.includes('quit') || result.checks.exitStatus === 0) &&
+             (!result.checks.printed || result.checks.printed.differing === 0);
   process.exit(ok ? 0 : 1);
 }
 

@@ -74,8 +74,8 @@
     let w = W, h = Math.floor(W * 3 / 4);
     if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
     area = { x: Math.floor((W - w) / 2), y: Math.floor((H - h) / 2), w, h };
-    Object.assign(screenCanvas.style, { left: area.x + 'px', top: area.y + 'px',
-                                        width: w + 'px', height: h + 'px' });
+    Object.assign(document.getElementById('area').style,
+                  { left: area.x + 'px', top: area.y + 'px', width: w + 'px', height: h + 'px' });
     placePointer();
   }
   window.addEventListener('resize', layout);
@@ -86,13 +86,12 @@
     const sx = area.w / p.w, sy = area.h / p.h;
     // The arrow keeps the size it had on the monitor, in the screen's own
     // pixels; in the 320-pixel mode its 16 units are 8 double-wide pixels.
+    // The picture's box clips it at the edges.
     Object.assign(pointerCanvas.style, {
       display: 'block',
-      left: (area.x + p.x * sx) + 'px', top: (area.y + p.y * sy) + 'px',
+      left: (p.x * sx) + 'px', top: (p.y * sy) + 'px',
       width: Math.max(1, Math.round(pointerW * sx / p.units)) + 'px',
       height: Math.max(1, Math.round(pointerH * sy)) + 'px',
-      clipPath: `inset(0 ${Math.max(0, area.x + p.x * sx + pointerW * sx / p.units - area.x - area.w)}px `
-              + `${Math.max(0, area.y + p.y * sy + pointerH * sy - area.y - area.h)}px 0)`,
     });
   }
 
