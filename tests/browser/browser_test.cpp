@@ -83,11 +83,16 @@ class Browser : public ::testing::Test {
     if (mouse) return cut + clicks("mouse 16 319 200\nwait 20\nmouse 4 319 206\nwait 20\nmouse 4 319 171\n");
     return cut + "key esc\nkey up\nkey enter\nkey enter\n";
   }
-  // The browser's lines for a script: "now" is only the driver's.
+  // The browser's lines as a script: "now" and the sound checks are only
+  // the driver's; a silence is a wait.
   static std::string headless(const std::string& lines) {
     std::istringstream in(lines);
     std::string line, out;
-    while (std::getline(in, line)) out += (line.rfind("now ", 0) == 0 ? line.substr(4) : line) + "\n";
+    while (std::getline(in, line)) {
+      if (line.rfind("now ", 0) == 0) line = line.substr(4);
+      if (line.rfind("silence ", 0) == 0) line = "wait " + line.substr(8);
+      if (line != "sound") out += line + "\n";
+    }
     return out;
   }
 
@@ -97,7 +102,12 @@ class Browser : public ::testing::Test {
     p.solve();
     ASSERT_TRUE(p.solved());
     // A mouse event is not queued like a key: give the last click its time.
-    std::string moves = opening(mouse, b) + (mouse ? clicks(p.lines()) : p.lines()) + "wait 20\n";
+    // Before the last selection the game is silent long enough for the page
+    // to stop its audio clock: the banner's tune must be heard all the same.
+    std::string lines = mouse ? clicks(p.lines()) : p.lines();
+    size_t last = lines.rfind(mouse ? "press" : "key");
+    std::string moves = opening(mouse, b) + lines.substr(0, last) + "silence 2500\n" + lines.substr(last) +
+                        "wait 20\n";
 
     // The headless program's screen at the banner.
     testrun::writefile(dir / "headless.txt",
@@ -117,10 +127,12 @@ class Browser : public ::testing::Test {
     ASSERT_TRUE(fs::exists(dir / "banner.png"));
 
     // The same moves in the browser, by real keys or clicks.
-    testrun::writefile(dir / "browser.txt", moves + "banner\n" + quitting(mouse) + "quit\n");
+    testrun::writefile(dir / "browser.txt", moves + "banner\nsound\n" + quitting(mouse) + "quit\n");
     std::string report = browser(args, dir / "browser.txt", dir / "banner.png");
     EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"asleep\":\"suspended\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"soundAfterSilence\""), std::string::npos) << report;
   }
 
   // Runs play.js on a script; its report, with the checks every run needs

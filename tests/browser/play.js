@@ -10,7 +10,8 @@
 // must end with status 0), add FILE (chosen with the page's file button),
 // reload (the page again, started anew), has NAME (the game's picture
 // folder holds NAME), printed PNG (the first PRINT download must have the
-// pixels of PNG). Like a script line, each input is sent only
+// pixels of PNG), silence MS (waits so long that the audio clock stops),
+// sound (what the game plays next must still be heard). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
 //
 // Prints one JSON line with what it saw; exits 0 when every check held.
@@ -79,6 +80,7 @@ async function main() {
     // since found no input waiting.
     let mark = 0;
     let now = false;
+    let quietCount = 0;
     async function ready() {
       if (now) return;
       await page.waitForFunction((m) => window.tilven.stats.idleRests > m && window.tilven.pending() === 0,
@@ -151,6 +153,14 @@ async function main() {
         }, png);
         if (result.checks.banner.differing !== 0)
           await page.screenshot({ path: scriptFile + '.banner.png' });
+      } else if (w[0] === 'silence') {
+        await page.waitForTimeout(Number(w[1]));
+        result.checks.asleep = await page.evaluate(() => window.tilven.audioState());
+        quietCount = (await stats()).samplesSounded;
+      } else if (w[0] === 'sound') {
+        await page.waitForFunction((n) => window.tilven.stats.samplesSounded > n + 4410, quietCount,
+                                   { timeout: 10000 });
+        result.checks.soundAfterSilence = (await stats()).samplesSounded - quietCount;
       } else if (w[0] === 'add') {
         await page.setInputFiles('#files', w.slice(1).join(' '));
         await page.waitForFunction(() => document.querySelector('#notes div'), null, { timeout: 10000 });

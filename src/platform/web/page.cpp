@@ -35,6 +35,8 @@ EM_JS(void, tilven_audiopush, (const float* p, int n, double start), {
   Module.tilvenPage.audiopush(HEAPF32.slice(p >> 2, (p >> 2) + n), start);
 });
 
+EM_JS(void, tilven_audiosleep, (int sleep), { Module.tilvenPage.audiosleep(sleep); });
+
 EM_JS(void, tilven_offersheet, (const uint8_t* grey, int w, int h, const char* name), {
   Module.tilvenPage.offersheet(HEAPU8.slice(grey, grey + w * h), w, h, UTF8ToString(name));
 });
@@ -64,6 +66,7 @@ double audioframe() { return tilven_audioframe(); }
 void audiopush(const float* samples, int count, double startframe) {
   tilven_audiopush(samples, count, startframe);
 }
+void audiosleep(bool sleep) { tilven_audiosleep(sleep ? 1 : 0); }
 void offersheet(const uint8_t* grey, int width, int height, const char* name) {
   tilven_offersheet(grey, width, height, name);
 }

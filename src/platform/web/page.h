@@ -38,6 +38,9 @@ void pointer(bool visible, int x, int y, int width, int height, int xunits);
 int audiorate();
 double audioframe();
 void audiopush(const float* samples, int count, double startframe);
+// Lets the audio clock stop while nothing sounds (the browser's audio then
+// costs nothing), and start it again.
+void audiosleep(bool sleep);
 
 // Offers a grey sheet as a PNG download named name.
 void offersheet(const uint8_t* grey, int width, int height, const char* name);

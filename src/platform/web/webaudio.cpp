@@ -4,6 +4,8 @@
 // between notes (a note never changes length), and at once only when a
 // change would land in samples already handed on. When the page is busy and
 // the worklet runs dry it plays silence: the game never waits for sound.
+// After a while of silence the audio clock is stopped, and started again by
+// the next change: a browser's audio costs as much idle as playing.
 #include "platform/web/webaudio.h"
 
 #include <algorithm>
@@ -28,11 +30,17 @@ class WebAudioSink : public SpeakerSink {
   }
 
   void speakerchange(const SpeakerChange& change) override {
+    if (asleep_) {
+      asleep_ = false;
+      quietsince_ = -1;
+      web::audiosleep(false);
+    }
     feed();  // what led up to the change is handed on before it
     place(change.ms, change.on, change.divisor);
   }
 
   void feed() {
+    if (asleep_) return;
     double target = web::audioframe() - base_ + latency() - least();
     int64_t from = synth_.position();
     if (target <= static_cast<double>(from)) return;
@@ -41,9 +49,23 @@ class WebAudioSink : public SpeakerSink {
     buffer_.resize(n);
     synth_.render(buffer_.data(), n);
     web::audiopush(buffer_.data(), static_cast<int>(n), base_ + static_cast<double>(from));
+    // A while of silence (below -100 dB) after the speaker went off: the
+    // audio clock may stop until the next change.
+    bool quiet = !sounding_ && std::all_of(buffer_.begin(), buffer_.end(),
+                                           [](float v) { return std::fabs(v) < 1e-5f; });
+    double t = now();
+    if (!quiet) {
+      quietsince_ = -1;
+    } else if (quietsince_ < 0) {
+      quietsince_ = t;
+    } else if (t - quietsince_ >= sleepafterms) {
+      asleep_ = true;
+      web::audiosleep(true);
+    }
   }
 
  private:
+  static constexpr double sleepafterms = 2000;
   double latency() const { return rate_ * 0.08; }
   static double least() { return SpeakerSynth::halfwidth + 2.0; }
 
@@ -72,6 +94,8 @@ class WebAudioSink : public SpeakerSink {
   double offset_ = 0;  // stream position of the game clock's 0
   double last_ = 0;
   bool sounding_ = false;
+  bool asleep_ = false;
+  double quietsince_ = -1;  // game clock ms, or -1 while sound is heard
   std::vector<float> buffer_;
 };
 

@@ -189,6 +189,11 @@
       stats.samplesPushed += samples.length;
       audio.node.port.postMessage({ start, samples }, [samples.buffer]);
     },
+    audiosleep(sleep) {
+      if (!audio) return;
+      if (sleep) audio.ctx.suspend();
+      else audio.ctx.resume();
+    },
     offersheet(grey, w, h, name) {
       const c = document.createElement('canvas');
       c.width = w;
@@ -225,6 +230,7 @@
   }
 
   window.addEventListener('keydown', (e) => {
+    if (stats.exitStatus !== null) return;  // ended: the page offers to play again
     if (!running) {
       if (stats.ready) start();
       e.preventDefault();
@@ -282,6 +288,7 @@
     setTimeout(() => d.remove(), 6000);
   }
   async function addPictures(files) {
+    if (!stats.ready) { note('Still loading: add the pictures again in a moment'); return; }
     const FS = Module.FS;
     let added = 0;
     for (const file of files) {
@@ -310,7 +317,7 @@
 
   // --- Start: browsers let sound start only after a gesture.
   async function start() {
-    if (running) return;
+    if (running || stats.exitStatus !== null) return;
     running = true;
     startMsg.textContent = 'starting...';
     await startAudio();
@@ -355,6 +362,7 @@
   };
 
   // pending(): input events the game has not taken yet.
-  window.tilven = { stats, layout, pending: () => events.length };
+  window.tilven = { stats, layout, pending: () => events.length,
+                    audioState: () => (audio ? audio.ctx.state : 'none') };
   layout();
 })();
