@@ -3,7 +3,7 @@
 # asking apt only for what is missing. With package names as arguments, only
 # those (scripts/web.sh needs just the browser build's).
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libpng-dev libgtest-dev
           libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps
           emscripten chromium python3)
 # npm for the browser tests' driver; a node from elsewhere may bring its own.
