@@ -355,6 +355,7 @@
       stats.exitStatus = status;
       running = false;
       pointerCanvas.style.display = 'none';
+      if (audio) audio.ctx.close();
       document.getElementById('ended').classList.remove('hidden');
     },
     print: (text) => console.log(text),
