@@ -151,6 +151,19 @@ int readheader(const uint8_t* data, size_t size, Header& h) {
   return ok;
 }
 
+int headercolours(const uint8_t* data, size_t size, Image& image) {
+  image = Image();
+  Header h;
+  int r = readheader(data, size, h);
+  if (r != ok) return r;
+  if (h.bitsperpixel == 8) return nopalette;
+  if (h.bitsperpixel == 2)
+    cgapalette(h, image.palette);
+  else
+    headerpalette(h, 1 << (h.bitsperpixel * h.planes), image.palette);
+  return ok;
+}
+
 int decode(const uint8_t* data, size_t size, Image& image, int maxwidth, int maxheight) {
   image = Image();
   Header h;

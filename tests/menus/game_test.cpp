@@ -176,14 +176,14 @@ TEST_F(MenusInGame, MouseCommandNeedsADriver) {
 TEST_F(MenusInGame, PickerListsLowerCaseAndLongNamesAndOpensThem) {
   copygrf(dir / "TILVEN.GRF", dir / "photo.grf");
   copygrf(dir / "TILVEN.GRF", dir / "a_long_picture_name.Grf");
-  // Picker rows: a_long_p, photo, TILVEN. Row 2 is photo.
+  // Picker rows: A_LONG~1, photo, TILVEN. Row 2 is photo.
   std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";
   script += keystart;
   testrun::result r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
   size_t heading = find("* IMAGES ");
   ASSERT_LT(heading + 3, texts.size());
-  EXPECT_EQ(texts[heading + 1], "a_long_p");
+  EXPECT_EQ(texts[heading + 1], "A_LONG~1");
   EXPECT_EQ(texts[heading + 2], "photo");
   EXPECT_EQ(texts[heading + 3], "TILVEN");
   EXPECT_TRUE(shown("photo.grf")) << "the file name shows while the picture is drawn";
