@@ -171,9 +171,10 @@ TEST_F(Kit, FilesThatDoNotDecodeStillGiveAPalette) {
 // screen and the message band keep their black. A file whose own sixteen
 // colours the screen shows exactly keeps them as they are (LoadsTheFilesPalette).
 TEST_F(Kit, ChosenColoursKeepBlackAsColourZero) {
-  Layout l;  // 256 colours, none of them near black
+  Layout l;  // 256 light colours of every hue: sixteen EGA colours are all of use
   for (int i = 0; i < 256; ++i)
-    l.palette.push_back(static_cast<uint32_t>(0x800000 + (i % 16) * 0x70000 + (i / 16) * 0x0A00 + 0x20));
+    l.palette.push_back(static_cast<uint32_t>((0x60 + (i % 16) * 10) << 16 | (0x60 + (i / 16) * 10) << 8 |
+                                              (0x60 + (i * 37) % 160)));
   std::string path = savepcx("WARM.PCX", encode(l, 70, 46, [](int x, int y) { return static_cast<uint32_t>((x * 3 + y * 5) % 256); }));
   for (int type : {5, 3}) {
     SCOPED_TRACE(type);
