@@ -18,23 +18,11 @@
 #include <string>
 #include <thread>
 
+#include "xtools.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
-bool have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -46,32 +34,9 @@ int windowy(int y) { return static_cast<int>((y + 0.5) * 480 / 350); }
 class DesktopPointer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!have("Xvfb") || !have("xdotool")) return;
-    // The server picks a free display and writes its number to the pipe.
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb = fork();
-    if (xvfb == 0) {
-      close(fds[0]);
-      if (FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display = ":" + number;
+    if (xtest::have("Xvfb") && xtest::have("xdotool")) display = xtest::startserver(xvfb);
   }
-  static void TearDownTestSuite() {
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
-  }
+  static void TearDownTestSuite() { xtest::stopserver(xvfb); }
 
   void SetUp() override {
     if (display.empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
@@ -89,7 +54,7 @@ class DesktopPointer : public ::testing::Test {
     if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
   }
 
-  std::string xdotool(const std::string& args) { return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null"); }
+  std::string xdotool(const std::string& args) { return xtest::run("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null"); }
 
   bool start() {
     game = fork();
@@ -104,6 +69,13 @@ class DesktopPointer : public ::testing::Test {
       window = xdotool("search --name '^TILVEN$' | head -1");
       while (!window.empty() && window.back() == '\n') window.pop_back();
       if (window.empty()) pause(100);
+      // A fresh server is now and then not yet one SDL can use: the game
+      // says so and ends, and is started once more.
+      if (window.empty() && !retried && waitpid(game, nullptr, WNOHANG) == game) {
+        game = -1;
+        retried = true;
+        return start();
+      }
     }
     if (window.empty()) return false;
     std::istringstream geo(xdotool("getwindowgeometry --shell " + window));
@@ -146,6 +118,7 @@ class DesktopPointer : public ::testing::Test {
   static inline std::string display;
   fs::path dir;
   pid_t game = -1;
+  bool retried = false;
   std::string window;
   int wx = 0, wy = 0;
 };
