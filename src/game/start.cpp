@@ -8,6 +8,7 @@
 #include "game/gamestate.h"
 #include "game/similar.h"
 #include "game/start.h"
+#include "pictures/picker.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -86,6 +87,6 @@ bool startpuzzle() {
   putmessage("Wait, Scrambling ...", 0, 0, 0);
   if (gamestate.mouseinuse == 1) mousestate.events = 0;
   scramble();
-  putmessage(gamestate.picturename.c_str(), 0, 0, 0);
+  putmessage(shownname(gamestate.picturename).c_str(), 0, 0, 0);
   return true;
 }

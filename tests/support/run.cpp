@@ -89,6 +89,13 @@ background start(const fs::path& dir, const std::vector<std::string>& argv, cons
   return b;
 }
 
+bool background::ended() {
+  if (pid <= 0) return true;
+  if (waitpid(pid, nullptr, WNOHANG) != pid) return false;
+  pid = -1;
+  return true;
+}
+
 int background::end(int ms) {
   if (pid <= 0) return -1;
   int st = 0;

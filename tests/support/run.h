@@ -35,6 +35,7 @@ outcome shell(const fs::path& dir, const std::string& command);
 struct background {
   int pid = -1;
   int end(int ms);
+  bool ended();  // true once it has ended by itself (its status is then lost)
 };
 background start(const fs::path& dir, const std::vector<std::string>& argv, const std::string& output);
 

@@ -23,6 +23,7 @@
 
 #include "platform/runtime.h"
 #include "support/run.h"
+#include "xtools.h"
 
 namespace fs = std::filesystem;
 
@@ -48,17 +49,8 @@ const char* xkeyname(const std::string& script) {
   return script.c_str();
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
-bool have(const char* tool) { return support::installed(tool); }
+using xtest::have;
+using xtest::run;
 
 // The board after the scramble: the piece at each position, in reading order.
 // At KID'S a GRF picture has no look-alike squares, so the scramble is the
@@ -200,39 +192,9 @@ bool readpng(const std::string& path, Image& img) {
 class WindowGame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!have("Xvfb") || !have("xdotool")) return;
-    // A display number that no other server holds; the server must answer
-    // before the tests start.
-    for (int n = 140; n < 200 && display.empty(); n++) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      std::string name = ":" + std::to_string(n);
-      xvfb = fork();
-      if (xvfb == 0) {
-        if (FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 50; i++) {
-        if (support::shell(fs::temp_directory_path(), "DISPLAY=" + name + " xdotool getmouselocation").status == 0) {
-          display = name;
-          break;
-        }
-        if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) break;  // the server gave up on this number
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      if (display.empty() && waitpid(xvfb, nullptr, WNOHANG) == 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-      }
-    }
+    if (have("Xvfb") && have("xdotool")) display = xtest::startserver(xvfb);
   }
-  static void TearDownTestSuite() {
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
-  }
+  static void TearDownTestSuite() { xtest::stopserver(xvfb); }
 
   void SetUp() override {
     if (display.empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";
@@ -241,14 +203,10 @@ class WindowGame : public ::testing::Test {
 
   // Plays the steps in the window with real X events; returns the exit status.
   int playwindow(const std::vector<Step>& steps, const std::string& letter) {
-    // The X and GL libraries keep memory to the end: not the game's leaks.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string leaks = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
-    support::background game =
-        support::start(dir, {"/usr/bin/env", "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + leaks,
-                             TILVEN_EXE, letter, "--seed", std::to_string(seed), "--scale", "1", "--screenshot",
-                             "window.png", "--transcript", "window.txt"},
-                       "window.out");
+    support::background game = xtest::startgame(dir, display,
+                                                 {letter, "--seed", std::to_string(seed), "--scale", "1",
+                                                  "--screenshot", "window.png", "--transcript", "window.txt"},
+                                                 "window.out");
     std::string x = "DISPLAY=" + display + " xdotool ";
     std::string id;
     for (int i = 0; i < 100 && id.empty(); i++) {
@@ -297,6 +255,7 @@ class WindowGame : public ::testing::Test {
   // The game's exit status once it has ended by itself within tenths of a
   // second; -1 when it had to be killed.
   static int finish(support::background& game, int tenths) { return game.end(tenths * 100); }
+
 
   int playheadless(const std::vector<Step>& steps, const std::string& letter) {
     support::writefile(dir / "steps.txt", script(steps, (dir / "headless-shot.png").string()));

@@ -111,7 +111,7 @@ std::vector<levelresult> checklevels(const std::string& name,
                                      std::map<std::vector<uint8_t>, std::vector<levelresult>>& seen) {
   gamestate.picturesource = 1;
   loadpicture(name.c_str());
-  const int bottom = screeninfo.maxy - 11;
+  const int bottom = picturebottom(screeninfo.maxy);
   std::vector<uint8_t> picture(imagesize(0, 0, screeninfo.maxx, bottom));
   getimage(0, 0, screeninfo.maxx, bottom, picture.data());
   std::vector<uint8_t> key = picture;

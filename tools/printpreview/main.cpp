@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "escp.h"
+#include "sheet.h"
 
 namespace {
-
-constexpr int ppi = 240;  // three pixels to a dot column at 80 an inch
-constexpr double dotradius = 1.75;  // pixels: a pin's dot is about 1/72 inch across
-constexpr int paper = 255;
-constexpr int ink = 24;
 
 const char* const usage = "usage: printpreview INPUT.prn OUTPUT.png";
 
@@ -31,24 +27,7 @@ void printhelp() {
       "line feeds by the spacing in force (ESC 1: 7/72 inch), a new sheet at FF.\n"
       "One sheet is written to OUTPUT.png; more are written to OUTPUT-1.png,\n"
       "OUTPUT-2.png and so on. Text characters move the head but are not drawn.\n",
-      usage, ppi);
-}
-
-void drawdot(std::vector<uint8_t>& px, int w, int h, double cx, double cy) {
-  int x0 = std::max(0, static_cast<int>(std::floor(cx - dotradius - 1)));
-  int x1 = std::min(w - 1, static_cast<int>(std::ceil(cx + dotradius + 1)));
-  int y0 = std::max(0, static_cast<int>(std::floor(cy - dotradius - 1)));
-  int y1 = std::min(h - 1, static_cast<int>(std::ceil(cy + dotradius + 1)));
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      double cover = std::clamp(dotradius + 0.5 - d, 0.0, 1.0);
-      if (cover <= 0) continue;
-      int v = static_cast<int>(std::lround(paper - (paper - ink) * cover));
-      uint8_t& p = px[static_cast<size_t>(y) * w + x];
-      p = static_cast<uint8_t>(std::min<int>(p, v));
-    }
-  }
+      usage, preview::ppi);
 }
 
 bool writegraypng(const std::string& path, int w, int h, const std::vector<uint8_t>& px) {
@@ -64,7 +43,7 @@ bool writegraypng(const std::string& path, int w, int h, const std::vector<uint8
   png_init_io(png, f);
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_uint_32 perm = static_cast<png_uint_32>(std::lround(ppi / 0.0254));
+  png_uint_32 perm = static_cast<png_uint_32>(std::lround(preview::ppi / 0.0254));
   png_set_pHYs(png, info, perm, perm, PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
@@ -106,13 +85,10 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   preview::printout out = preview::interpret(bytes);
-  const int w = static_cast<int>(std::lround(preview::pagewidth * ppi));
-  const int h = static_cast<int>(std::lround(preview::pagelength * ppi));
   for (size_t p = 0; p < out.pages.size(); ++p) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h, paper);
-    for (const preview::dot& d : out.pages[p]) drawdot(px, w, h, d.x * ppi, d.y * ppi);
+    preview::sheet sh = preview::drawsheet(out.pages[p]);
     std::string name = pagename(argv[2], p, out.pages.size());
-    if (!writegraypng(name, w, h, px)) {
+    if (!writegraypng(name, sh.width, sh.height, sh.pixels)) {
       std::fprintf(stderr, "printpreview: cannot write %s\n", name.c_str());
       return 1;
     }
