@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
+#include "platform/realtime.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl/audio.h"
@@ -29,18 +30,16 @@ namespace pc {
 
 namespace {
 
-// The look of what was last presented; a present is needed when it differs.
+// The look of what was last presented, the pointer and the window's size
+// included; a present is needed when it differs.
 struct Shown {
-  uint64_t version = ~0ull;
-  int visual = -1, width = 0, height = 0;
-  std::vector<uint32_t> palette;
+  PageLook page;
   bool pointer = false;
   int px = -1, py = -1;
   int outw = 0, outh = 0;
   bool operator==(const Shown& o) const {
-    return version == o.version && visual == o.visual && width == o.width &&
-           height == o.height && palette == o.palette && pointer == o.pointer && px == o.px &&
-           py == o.py && outw == o.outw && outh == o.outh;
+    return page == o.page && pointer == o.pointer && px == o.px && py == o.py && outw == o.outw &&
+           outh == o.outh;
   }
 };
 
@@ -83,17 +82,10 @@ class Window : public Backend {
     if (input || keywaiting()) return;
     // A program polling in a tight loop: rest, woken at once by any event,
     // and at the latest when the next frame, or a tick for a tick handler,
-    // is due. Only a run of empty checks counts as such a loop: the two
-    // checks between the strings of a tune must not stretch its rhythm.
-    double since = t - lastidle_;
-    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
-    if (idlechecks_ >= idlerun) {
-      idlechecks_ = 0;
-      double rest = frame_;
-      if (gettickhandler()) rest = std::min(rest, nexttick(t) - t);
-      sleep(std::max(1, static_cast<int>(rest)));
-    }
-    lastidle_ = now();
+    // is due.
+    double rest = 0;
+    if (idle_.emptycheck(t, frame_, &rest)) sleep(std::max(1, static_cast<int>(rest)));
+    idle_.checked(now());
   }
 
   int opendisplay() override {
@@ -192,15 +184,7 @@ class Window : public Backend {
     h = 480 * scale;
   }
 
-  double moveclock() {
-    double t = now();
-    if (t > clock_) {
-      double from = clock_;
-      clock_ = t;
-      clockmoved(from, t);
-    }
-    return t;
-  }
+  double moveclock() { return clock_.move(now()); }
 
   void sleep(int ms) {
     if (window_)
@@ -292,15 +276,8 @@ class Window : public Backend {
     double ly = wh > 0 ? static_cast<double>(wy) * oh / wh : wy;
     SDL_Rect dst = picture();
     if (dst.w <= 0 || dst.h <= 0) return false;
-    int px = std::clamp(static_cast<int>((lx - dst.x) * s.width / dst.w), 0, s.width - 1);
-    int py = std::clamp(static_cast<int>((ly - dst.y) * s.height / dst.h), 0, s.height - 1);
-    int mx = px * mousedrv_xunits();
-    if (mx == lastmx_ && py == lastmy_ && buttons == lastbuttons_) return false;
-    lastmx_ = mx;
-    lastmy_ = py;
-    lastbuttons_ = buttons;
-    mousedrv_update(mx, py, buttons);
-    return true;
+    return hostpointer_.at(static_cast<int>((lx - dst.x) * s.width / dst.w),
+                           static_cast<int>((ly - dst.y) * s.height / dst.h), buttons);
   }
 
   // The program put the pointer somewhere (a menu puts it on its row): the
@@ -315,8 +292,7 @@ class Window : public Backend {
     mousedrv_position(&mx, &my);
     const int units = std::max(1, mousedrv_xunits());
     warppointer(window_, renderer_, picture(), s.width, s.height, mx / units, my);
-    lastmx_ = mx / units * units;
-    lastmy_ = my;
+    hostpointer_.followed(mx / units * units, my);
   }
 
   SDL_Rect picture() {
@@ -327,13 +303,8 @@ class Window : public Backend {
   }
 
   Shown look() {
-    const Screen& s = screen();
     Shown now;
-    now.version = s.version;
-    now.visual = s.visual;
-    now.width = s.width;
-    now.height = s.height;
-    if (s.width > 0) now.palette = currentpalette();
+    now.page = pagelook();
     now.pointer = mousedrv_present() && mousedrv_visible();
     if (now.pointer) mousedrv_position(&now.px, &now.py);
     SDL_GetRendererOutputSize(renderer_, &now.outw, &now.outh);
@@ -387,9 +358,9 @@ class Window : public Backend {
 
   Uint64 start_ = 0;
   double frequency_ = 1;
-  double clock_ = 0, lastidle_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
-  static constexpr int idlerun = 4;  // empty checks in a row, each within 1 ms, before a rest
-  int idlechecks_ = 0;
+  RealClock clock_;
+  IdleRun idle_;
+  double lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -398,8 +369,8 @@ class Window : public Backend {
   std::vector<uint32_t> pixels_;
   Shown shown_;
   bool audio_ = false, audiotried_ = false;
-  int lastmx_ = -1, lastmy_ = -1;
-  unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
+  HostPointer hostpointer_;
+  unsigned hostbuttons_ = 0;
   unsigned moves_ = 0;  // the driver's count of program moves, when last followed
 };
 

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/pointershape.h"
+#include "platform/realtime.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl/keymap.h"
@@ -24,17 +25,6 @@
 namespace pc {
 
 namespace {
-
-// The look of what was last drawn; the canvas is drawn again when it differs.
-struct Shown {
-  uint64_t version = ~0ull;
-  int visual = -1, width = 0, height = 0;
-  std::vector<uint32_t> palette;
-  bool operator==(const Shown& o) const {
-    return version == o.version && visual == o.visual && width == o.width &&
-           height == o.height && palette == o.palette;
-  }
-};
 
 struct Pointer {
   bool visible = false;
@@ -82,17 +72,10 @@ class Page : public Backend {
     foundnothing_ = !input && !keywaiting();
     if (!foundnothing_) return;
     // A program polling in a tight loop rests until the next frame, or a
-    // tick for a tick handler, or input; a lone empty check (between the
-    // strings of a tune) goes straight on.
-    double since = t - lastidle_;
-    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
-    if (idlechecks_ >= idlerun) {
-      idlechecks_ = 0;
-      double rest = frame;
-      if (gettickhandler()) rest = std::min(rest, nexttick(t) - t);
-      web::rest(std::max(1.0, rest), idle());
-    }
-    lastidle_ = now();
+    // tick for a tick handler, or input.
+    double rest = 0;
+    if (idle_.emptycheck(t, frame, &rest)) web::rest(std::max(1.0, rest), idle());
+    idle_.checked(now());
   }
 
   int opendisplay() override {
@@ -100,7 +83,7 @@ class Page : public Backend {
       audiotried_ = true;
       startwebaudio();
     }
-    shown_ = Shown();
+    shown_ = PageLook();
     present();
     return 0;
   }
@@ -113,12 +96,7 @@ class Page : public Backend {
   bool idle() const { return foundnothing_ && !keywaiting(); }
 
   double moveclock() {
-    double t = now();
-    if (t > clock_) {
-      double from = clock_;
-      clock_ = t;
-      clockmoved(from, t);
-    }
+    double t = clock_.move(now());
     feedwebaudio();
     watchwebprinter(t);
     return t;
@@ -132,38 +110,13 @@ class Page : public Backend {
         uint16_t word = keyword(e.a, static_cast<unsigned>(e.b));
         if (word) input |= keypush(word);  // held keys repeat, as the typematic did
       } else if (e.type == web::Event::mouse) {
-        input |= mouse(e.a, e.b, static_cast<unsigned>(e.c));
+        input |= hostpointer_.at(e.a, e.b, static_cast<unsigned>(e.c));
       }
     }
     return input;
   }
 
-  // The pointer over the canvas in screen pixels; one driver call for each
-  // event that changed the position or the buttons.
-  bool mouse(int px, int py, unsigned buttons) {
-    const Screen& s = screen();
-    if (s.width <= 0 || s.height <= 0) return false;
-    px = std::clamp(px, 0, s.width - 1);
-    py = std::clamp(py, 0, s.height - 1);
-    int mx = px * mousedrv_xunits();
-    if (mx == lastmx_ && py == lastmy_ && buttons == lastbuttons_) return false;
-    lastmx_ = mx;
-    lastmy_ = py;
-    lastbuttons_ = buttons;
-    mousedrv_update(mx, py, buttons);
-    return true;
-  }
 
-  Shown look() const {
-    const Screen& s = screen();
-    Shown now;
-    now.version = s.version;
-    now.visual = s.visual;
-    now.width = s.width;
-    now.height = s.height;
-    if (s.width > 0) now.palette = currentpalette();
-    return now;
-  }
 
   void present() {
     const Screen& s = screen();
@@ -178,7 +131,7 @@ class Page : public Backend {
       pointer_ = p;
     }
     if (s.width <= 0 || s.height <= 0 || !web::frameready()) return;
-    Shown want = look();
+    PageLook want = pagelook();
     if (want == shown_) return;
     visiblergb(pixels_);
     rgba_.resize(pixels_.size() * 4);
@@ -195,17 +148,15 @@ class Page : public Backend {
 
   static constexpr double frame = 1000.0 / 60.0;
   static constexpr double restmargin = 3.0;  // ms of a wait kept from the browser's timer
-  static constexpr int idlerun = 4;  // empty checks in a row, each within 1 ms, before a rest
-  double clock_ = 0, lastidle_ = -10;
-  int idlechecks_ = 0;
+  RealClock clock_;
+  IdleRun idle_;
   bool audiotried_ = false, foundnothing_ = false;
   ScriptPlayer player_;
-  Shown shown_;
+  PageLook shown_;
   Pointer pointer_;
   std::vector<uint32_t> pixels_;
   std::vector<uint8_t> rgba_;
-  int lastmx_ = -1, lastmy_ = -1;
-  unsigned lastbuttons_ = ~0u;
+  HostPointer hostpointer_;
 };
 
 }  // namespace
