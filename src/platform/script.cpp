@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/screen.h"
-#include "platform/sdl/keymap.h"
+#include "platform/keymap.h"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 
 #include <SDL_scancode.h>
 
-#include "platform/sdl/keymap.h"
+#include "platform/keymap.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl/audio.h"
-#include "platform/sdl/keymap.h"
+#include "platform/keymap.h"
 #include "platform/sdl/pointer.h"
 
 namespace pc {
