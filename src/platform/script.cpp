@@ -2,12 +2,16 @@
 // the program's checks for input.
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/screen.h"
@@ -69,7 +73,7 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
   long a = 0, b = 0;
   auto position = [&](size_t at) {
     if (!number(w[at], -32768, 65535, a) || !number(w[at + 1], -32768, 65535, b)) {
-      msg = "'" + op + "' needs X and Y as whole numbers";
+      msg = "'" + op + "' needs X and Y as whole numbers from -32768 to 65535";
       return false;
     }
     line.x = static_cast<int>(a);
@@ -127,7 +131,7 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
     }
   } else if (op == "mouse") {
     if ((w.size() != 2 && w.size() != 4) || !number(w[1], 0, 0xFFFF, a)) {
-      msg = "'mouse' needs the event bits (decimal), and optionally X and Y";
+      msg = "'mouse' needs the event bits (a whole number from 0 to 65535), and optionally X and Y";
       return false;
     }
     line.op = ScriptOp::Mouse;
@@ -139,7 +143,7 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
     out.push_back(line);
   } else if (op == "wait") {
     if (w.size() != 2 || !number(w[1], 0, 86400000L, a)) {
-      msg = "'wait' needs milliseconds as a whole number";
+      msg = "'wait' needs milliseconds as a whole number from 0 to 86400000";
       return false;
     }
     line.op = ScriptOp::Wait;
@@ -162,15 +166,41 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
 
 }  // namespace
 
-bool parsescript(const std::string& text, const std::string& name,
-                 std::vector<ScriptLine>& out, std::string& error) {
+namespace {
+
+// Reads a script a line at a time from any source of bytes, so that a
+// script costs memory by its lines, never by the whole file or one endless
+// line.
+template <typename NextByte>
+bool parselines(NextByte next, const std::string& name, std::vector<ScriptLine>& out,
+                std::string& error) {
   std::vector<ScriptLine> lines;
-  std::istringstream in(text);
   std::string raw, msg;
   int source = 0;
-  while (std::getline(in, raw)) {
+  bool first = true;
+  for (;;) {
+    raw.clear();
+    int c = next();
+    if (c == EOF) break;
     source++;
-    if (!parseline(raw, source, lines, msg)) {
+    bool problem = false;
+    for (; c != EOF && c != '\n'; c = next()) {
+      if (c == 0) {
+        msg = "a NUL byte in the line";
+        problem = true;
+        break;
+      }
+      if (raw.size() == maxscriptline) {
+        msg = "the line is longer than " + std::to_string(maxscriptline) + " bytes";
+        problem = true;
+        break;
+      }
+      raw += static_cast<char>(c);
+    }
+    // A byte-order mark is an editor's, not part of the first line.
+    if (first && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+    first = false;
+    if (problem || !parseline(raw, source, lines, msg)) {
       error = name + ":" + std::to_string(source) + ": " + msg;
       return false;
     }
@@ -179,15 +209,38 @@ bool parsescript(const std::string& text, const std::string& name,
   return true;
 }
 
+}  // namespace
+
+bool parsescript(const std::string& text, const std::string& name,
+                 std::vector<ScriptLine>& out, std::string& error) {
+  size_t at = 0;
+  auto next = [&]() -> int { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; };
+  return parselines(next, name, out, error);
+}
+
 bool loadscript(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the script";
+  // A pipe is fine (a script can come from another program); a folder is not.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    errno = EISDIR;
+  }
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) {
+    error = "cannot read the script " + fileerror(path, errno);
+    if (fd >= 0) ::close(fd);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parsescript(text.str(), path, out, error);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bool ok = parselines([f]() { return std::getc(f); }, path, out, error);
+  if (ok && std::ferror(f)) {
+    error = "cannot read the script " + fileerror(path, errno);
+    ok = false;
+  }
+  std::fclose(f);
+  return ok;
 }
 
 void carryout(const ScriptLine& line) {
