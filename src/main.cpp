@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/gamestate.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
@@ -62,6 +63,25 @@ const char usage[] =
   std::exit(2);
 }
 
+// An output that names the script (the same file, by any name) would destroy
+// it: refused before anything is written.
+void refuseoutputsoverinput(const pc::Options& o, const std::vector<pc::ScriptLine>& script) {
+  if (o.script.empty()) return;
+  struct output {
+    const char* what;
+    std::string path;
+  };
+  std::vector<output> outputs = {{"--screenshot", o.screenshot}, {"--transcript", o.transcript},
+                                 {"--wav", o.wav},               {"--lpt1", o.lpt1.value_or("")},
+                                 {"--lpt2", o.lpt2.value_or("")}};
+  for (const pc::ScriptLine& line : script)
+    if (line.op == pc::ScriptOp::Shot)
+      outputs.push_back({"the shot line", line.file});
+  for (const output& out : outputs)
+    if (!out.path.empty() && pc::samefile(out.path, o.script))
+      optionerror(std::string(out.what) + " " + out.path + " would write over the script " + o.script);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,16 +100,20 @@ int main(int argc, char** argv) {
 
   if (!pc::setadapter(o.adapter)) optionerror("unknown adapter '" + o.adapter + "'");
   pc::mousedrv_setpresent(!o.nomouse);
-  if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
-  if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
-  if (!o.transcript.empty() && !pc::opentranscript(o.transcript))
-    optionerror("cannot write the transcript " + o.transcript);
+  // Every input is read and checked before any output is opened, so that a
+  // refused command line leaves every file as it was.
   std::vector<pc::ScriptLine> script;
   if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
+  refuseoutputsoverinput(o, script);
 
+  if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
+  if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
+  // An output that cannot be written is reported and the run goes on; it
+  // ends with status 4.
+  if (!o.transcript.empty()) pc::opentranscript(o.transcript);
   if (o.headless) pc::useheadless(script);
   else pc::usewindow(script);
-  if (!o.wav.empty() && !pc::openwav(o.wav)) optionerror("cannot write the sound file " + o.wav);
+  if (!o.wav.empty()) pc::openwav(o.wav);
 
   // The game sees its own arguments only, as if the options were never there.
   std::vector<char*> gameargv{argv[0]};

@@ -55,6 +55,15 @@ std::FILE* openregular(const char* path) {
   return f;
 }
 
+std::FILE* openinplace(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  makeblocking(fd);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
 std::string fileerror(const std::string& path, int error) {
   if (error == EINVAL) return path + ": not a regular file";
   return path + ": " + std::strerror(error != 0 ? error : EIO);
@@ -83,29 +92,28 @@ bool Output::open(const std::string& path) {
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
 
-  int fd = -1;
   if (exists && !S_ISREG(st.st_mode)) {
-    // A device or pipe, written in place; a pipe without a reader is an
-    // error at once rather than a wait.
-    fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(errno);
-    makeblocking(fd);
-  } else {
-    static unsigned serial = 0;
-    for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
-      temp_ = folderof(target) + "/." + nameof(target) + ".tmp" + std::to_string(::getpid()) + "-" +
-              std::to_string(serial++);
-      fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-      int error = errno;
-      temp_.clear();
-      return fail(error);
-    }
-    if (exists) ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's rights
-    target_ = target;
+    // A device or pipe cannot be replaced: written in place.
+    file_ = openinplace(target);
+    return file_ != nullptr || fail(errno);
   }
+  // The temporary file sits beside the target, so the rename stays on one
+  // file system and is all or nothing.
+  static unsigned serial = 0;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+    temp_ = folderof(target) + "/." + nameof(target) + ".tmp" + std::to_string(::getpid()) + "-" +
+            std::to_string(serial++);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    int error = errno;
+    temp_.clear();
+    return fail(error);
+  }
+  if (exists) ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's rights
+  target_ = target;
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     int error = errno;

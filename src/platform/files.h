@@ -12,6 +12,11 @@ namespace pc {
 // (EISDIR for a folder, EINVAL for any other kind of file).
 std::FILE* openregular(const char* path);
 
+// Opens an output in place ("wb"), emptying a file that exists. A pipe
+// without a reader fails at once (ENXIO) rather than waiting for one. For
+// what is written as it goes, such as a transcript that others may follow.
+std::FILE* openinplace(const std::string& path);
+
 // What went wrong with a file: "PATH: cause".
 std::string fileerror(const std::string& path, int error);
 

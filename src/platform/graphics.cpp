@@ -122,6 +122,7 @@ uint8_t* activepage() {
 void drawn() {
   Screen& s = mutablescreen();
   if (s.active == s.visual) ++s.version;
+  noteactivity();
 }
 
 }  // namespace gfx

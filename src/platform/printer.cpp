@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/options.h"
 
 namespace {
@@ -237,6 +238,7 @@ int portstatus(int port) {
 }  // namespace
 
 int biosprint(int cmd, int abyte, int port) {
+  pc::noteactivity();
   if (port < 0 || port >= portcount) return statusfailed;
   switch (cmd) {
     case 0:

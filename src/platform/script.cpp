@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
+#include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl/keymap.h"
 
@@ -266,10 +267,11 @@ void carryout(const ScriptLine& line) {
       }
       mousedrv_raw(line.bits, x, y);
       break;
-    case ScriptOp::Shot:
-      if (!writescreenshot(line.file))
-        std::fprintf(stderr, "tilven: cannot write the screenshot %s\n", line.file.c_str());
+    case ScriptOp::Shot: {
+      std::string error;
+      if (!writescreenshot(line.file, &error)) outputfailed("screenshot", error);
       break;
+    }
     case ScriptOp::Wait:
       break;
   }
@@ -294,6 +296,12 @@ bool ScriptPlayer::step(double now) {
   due_ = now;
   takewaits();
   carryout(line);
+  return true;
+}
+
+bool ScriptPlayer::nextdue(double now, double& due) const {
+  if (next_ >= lines_.size() && due_ <= now) return false;
+  due = due_;
   return true;
 }
 

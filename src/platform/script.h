@@ -49,6 +49,8 @@ class ScriptPlayer {
   bool step(double now);
   // Every line carried out and a final wait over.
   bool finished(double now) const;
+  // When a line or the end of a final wait is still to come: its time.
+  bool nextdue(double now, double& due) const;
   bool empty() const { return lines_.empty(); }
 
  private:
