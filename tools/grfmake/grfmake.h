@@ -32,6 +32,11 @@ struct colourplan {
   uint8_t cgabackground = 0;
 };
 
+// The largest picture grfmake reads: it is scaled down to 640 x 350 anyway,
+// and a header may claim any size at all.
+constexpr long maxpictureside = 16384;
+constexpr long maxpicturepixels = 25000000;
+
 // Loads PNG or binary PNM; false with a reason.
 bool loadimage(const std::string& path, rgbimage& out, std::string& error);
 // Area-averaged resize.
@@ -63,7 +68,8 @@ std::vector<uint8_t> encodegrf(const outline& lines, const std::vector<grffillty
                                const colourplan& plan, const std::string& name, std::string& error);
 
 // Draws the file with the game's renderer on the screens of the given
-// option letters (V, C, G, ...) and saves PREFIX-LETTER.png for each.
+// option letters (V, C, G, ...) and saves PREFIX-LETTER.png for each. False
+// with a reason, or with an empty one when it has been told already.
 bool preview(const std::string& grfpath, const std::string& prefix, const std::string& letters,
              std::string& error);
 
