@@ -66,17 +66,22 @@ std::vector<uint8_t> passable(const uint8_t* data, size_t size) {
     position++;
     return true;
   };
+  bool midrun = false;  // the input ran out between a run-count byte and its value
   while (position < length) {
     if (!databyte()) break;
-    if ((file.back() & 0xC0) == 0xC0 && !databyte()) break;
+    if ((file.back() & 0xC0) == 0xC0 && !databyte()) {
+      midrun = true;
+      break;
+    }
   }
   if (position < length) {
     // The input ran out: past the end the renderer reads the end-of-file
-    // value, which only fails when a check byte is still due there.
+    // value, which only fails when a check byte is still due there. Then
+    // the stream ends where the input did, before any run left unfinished.
     bool checkdue = false;
     for (int p : checkpos)
-      if (p >= position && p < length && p < grfrules::checkpositionlimit) checkdue = true;
-    if (checkdue) put16(file, 0, static_cast<int16_t>(position));
+      if (p >= position && p < length + 1 && p < grfrules::checkpositionlimit) checkdue = true;
+    if (checkdue) put16(file, 0, static_cast<int16_t>(midrun ? position - 1 : position));
     return file;
   }
   size_t fills = 0;

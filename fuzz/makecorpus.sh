@@ -44,8 +44,9 @@ convert "$tmp/two.ppm" -type Palette "PCX:$tmp/a.pcx" && seed "$tmp/a.pcx" conve
 convert "$tmp/many.ppm" -alpha set -channel A -evaluate set 50% "PCX:$tmp/a.pcx" && seed "$tmp/a.pcx" convert-alpha-many
 echo "$n seeds in $here/corpus/pcx"
 
-# GRF seeds: shipped pictures in the form the GRF target takes, that is with
-# the check bytes taken out of the stream (the target puts them back).
+# GRF seeds: the top of shipped pictures in the form the GRF target takes,
+# that is with the check bytes taken out of the stream (the target puts them
+# back), short enough for the fuzzer's 2 KB inputs to reach the fills.
 rm -f "$here"/corpus/grf/*
 python3 - "$here/../images" "$here/corpus/grf" <<'PY'
 import sys
@@ -62,9 +63,11 @@ for name in ("BALLOON", "FRUIT"):
             if c == pos and c < LIMIT: at += 1
         v = b[at]; out.append(v); at += 1; pos += 1
         return v
-    while pos < length:
+    while pos < length and len(out) < 1900:
         if data() & 0xC0 == 0xC0: data()
-    out += b[at:at + 7 * 6]
+    out[0:2] = pos.to_bytes(2, "little")
+    fills = 64 + length + sum(1 for c in checks if c < LIMIT and c < length)
+    out += b[fills:fills + 7 * 3]
     open(f"{dst}/{name.lower()}.grf", "wb").write(out)
 PY
 # Script seeds: every kind of line.

@@ -21,7 +21,7 @@ CC=clang CXX=clang++ cmake -S "$here/.." -B "$out" -DCMAKE_BUILD_TYPE=RelWithDeb
   -DTILVEN_TESTS=OFF -DTILVEN_BENCHMARKS=OFF >/dev/null
 cmake --build "$out" -j2 --target "${targets[@]/%/_fuzz}"
 
-declare -A maxlen=([pcx]=8192 [grf]=8192 [script]=8192)
+declare -A maxlen=([pcx]=8192 [grf]=2048 [script]=8192)
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus-$t"
   echo "== $t"
