@@ -83,6 +83,7 @@ bool Output::fail(int error) {
 
 bool Output::open(const std::string& path) {
   abandon();
+  writeerror_ = 0;
   path_ = path;
   error_.clear();
   // A link is followed, so that the file it names is the one replaced.
@@ -129,8 +130,8 @@ bool Output::commit() {
     return false;
   }
   errno = 0;
-  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-  int error = errno;
+  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0 && writeerror_ == 0;
+  int error = writeerror_ != 0 ? writeerror_ : errno;
   if (std::fclose(file_) != 0 && ok) {
     ok = false;
     error = errno;
@@ -155,7 +156,7 @@ void Output::abandon() {
 bool writewholefile(const std::string& path, const void* data, size_t size, std::string& error) {
   Output out;
   if (out.open(path)) {
-    std::fwrite(data, 1, size, out.file());  // a short write shows in commit
+    if (std::fwrite(data, 1, size, out.file()) != size) out.writefailed(errno);
     if (out.commit()) return true;
   }
   error = out.error();

@@ -1,6 +1,7 @@
 // Files the program reads and writes, opened so that neither a special file
 // nor a failing disk can hang the program or ruin what was there before.
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,11 @@ class Output {
   // Opens for writing ("wb"); false with error() set.
   bool open(const std::string& path);
   std::FILE* file() const { return file_; }
+  // A write that the caller saw fail: its cause (errno) is the one told,
+  // and the output can no longer be completed.
+  void writefailed(int error) {
+    if (writeerror_ == 0) writeerror_ = error != 0 ? error : EIO;
+  }
   // Completes the output: true when every byte reached it.
   bool commit();
   // Gives up: the temporary file goes, the target stays as it was.
@@ -48,6 +54,7 @@ class Output {
   bool fail(int error);
   std::string path_, target_, temp_, error_;
   std::FILE* file_ = nullptr;
+  int writeerror_ = 0;
 };
 
 // A whole file of bytes through an Output; false with "PATH: cause".

@@ -69,7 +69,8 @@ class WavSink : public SpeakerSink {
     if (bytes > 0xFFFFFFFFull - 36) bytes = (0xFFFFFFFFull - 36) & ~1ull;
     std::vector<unsigned char> h = header(static_cast<uint32_t>(bytes));
     // A pipe keeps the sizes of the first header: it cannot go back.
-    if (std::fseek(file_, 0, SEEK_SET) == 0) std::fwrite(h.data(), 1, h.size(), file_);
+    if (std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) != h.size())
+      out_->writefailed(errno);
     file_ = nullptr;
     if (out_->commit()) return true;
     error = out_->error();
@@ -91,7 +92,7 @@ class WavSink : public SpeakerSink {
         bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
         bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
       }
-      std::fwrite(bytes, 1, 2 * n, file_);
+      if (std::fwrite(bytes, 1, 2 * n, file_) != 2 * n) out_->writefailed(errno);
     }
   }
 
@@ -113,7 +114,7 @@ bool openwav(const std::string& path) {
     return false;
   }
   std::vector<unsigned char> h = header(0);
-  std::fwrite(h.data(), 1, h.size(), out->file());  // a failure shows when the file is completed
+  if (std::fwrite(h.data(), 1, h.size(), out->file()) != h.size()) out->writefailed(errno);
   // The file starts where the clock is now; before a backend exists that is 0.
   wav = std::make_unique<WavSink>(std::move(out), 0.0);
   addspeakersink(wav.get());

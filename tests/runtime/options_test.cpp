@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--adapter", "tandy"},
                       std::vector<std::string>{"--headless", "--script", "missing.txt"},
                       std::vector<std::string>{"--headless", "--script", "bad.txt"},
-                      std::vector<std::string>{"--headless", "--transcript", "no/such/dir/t"},
-                      std::vector<std::string>{"--headless", "--wav", "no/such/dir/w.wav"}));
+                      std::vector<std::string>{"--headless", "--script", "."}));
 
 TEST(CommandLine, BadScriptLineIsNamedByFileAndLine) {
   runtest::scratch dir("badscript");

@@ -42,6 +42,44 @@ TEST_F(VirtualTime, MovesOnlyByWaitsAndEmptyChecks) {
   EXPECT_DOUBLE_EQ(pc::now(), before + 2.0);
 }
 
+// A program that only polls through a long wait: the clock reaches the
+// line's time exactly as one millisecond per check would take it there, but
+// without making every one of those checks.
+TEST_F(VirtualTime, ALongWaitSkipsTheChecksOfAProgramThatOnlyPolls) {
+  delay(7);
+  pc::waitmusicunits(3);  // a start off the whole milliseconds
+  const double start = pc::now();
+  pc::testscript("wait 86400000\nkey esc\n");
+  long polls = 0;
+  while (bioskey(1) == 0) polls++;
+  // What checks of one millisecond each arrive at.
+  double model = start;
+  while (model < start + 86400000.0) model += 1.0;
+  EXPECT_EQ(pc::now(), model);
+  EXPECT_LT(polls, 1000);
+  EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+std::vector<double> skiptimes;
+void recordskiptick() { skiptimes.push_back(pc::now()); }
+
+TEST_F(VirtualTime, ALongWaitStillRunsTheTickHandlerAtEveryTick) {
+  skiptimes.clear();
+  pc::settickhandler(recordskiptick);
+  const double start = pc::now();
+  pc::testscript("wait 600000\nkey esc\n");
+  long polls = 0;
+  while (bioskey(1) == 0) polls++;
+  double model = start;
+  while (model < start + 600000.0) model += 1.0;
+  EXPECT_EQ(pc::now(), model);
+  const size_t ticks = static_cast<size_t>(std::floor(model / pc::tickms + 1e-9));
+  ASSERT_EQ(skiptimes.size(), ticks);
+  for (size_t i = 0; i < ticks; i++) ASSERT_NEAR(skiptimes[i], (i + 1) * pc::tickms, 1e-6) << i;
+  // A few checks for each tick, not one for each millisecond.
+  EXPECT_LT(static_cast<size_t>(polls), 4 * ticks + 200);
+}
+
 TEST_F(VirtualTime, BiosTicksFollowTheClock) {
   EXPECT_EQ(pc::biosticks(), 0u);
   delay(54);
