@@ -3,10 +3,12 @@
 // the fill records); the harness makes the guard words, the stamp, the name
 // checks and the check bytes right, so that inputs get past the validity
 // tests and reach the outline and the fills. The renderer ignores header
-// byte 2; here it picks the screen the input is drawn in, one of each
-// colour class and scaling: VGA, CGA 320x200, CGA 640x200, Hercules (one
-// screen per input keeps an execution near a millisecond; drawing every
-// input in all of them made the fuzzer four times slower for no new paths).
+// byte 2; here it picks the screen the input is drawn in: VGA (sixteen
+// colours, unscaled), EGA 64 KB (sixteen colours, rows halved), CGA 320x200
+// (four colours, both halved), CGA 640x200 (two colours, rows halved). One
+// screen per input, kept open while the next input wants the same one,
+// keeps an execution near a millisecond; drawing every input on every
+// screen made the fuzzer four times slower for no new paths.
 // Build with -DTILVEN_FUZZ=ON and run with fuzz/run.sh.
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +30,7 @@ namespace {
 // made for the whole path, as the renderer is handed it.
 std::string name;
 // Each fill floods up to the whole screen; more records add time, not paths.
-constexpr size_t maxfills = 3;
+constexpr size_t maxfills = 2;
 
 void put16(std::vector<uint8_t>& b, size_t at, int16_t v) {
   b[at] = static_cast<uint8_t>(v & 0xFF);
@@ -95,9 +97,15 @@ std::vector<uint8_t> passable(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/grf_fuzz_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  name = std::string(pattern) + "/FUZZ.GRF";
+  // In memory where there is such a folder: the file is written every time.
+  for (const char* base : {"/dev/shm", "/tmp"}) {
+    std::string folder = std::string(base) + "/grf_fuzz_XXXXXX";
+    if (mkdtemp(folder.data()) != nullptr) {
+      name = folder + "/FUZZ.GRF";
+      break;
+    }
+  }
+  if (name.empty()) std::abort();
   pc::usetestbackend();
   return 0;
 }
@@ -107,16 +115,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* f = std::fopen(name.c_str(), "wb");
   if (f == nullptr || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
   std::fclose(f);
-  static const char letters[] = "VCGH";
+  // drawgrf sets everything it relies on (area, frame, palette, fills), so
+  // the screen of the last input can be drawn on again.
+  static const char letters[] = "VLCG";
+  static char open = 0;
   char letter = letters[(size > 2 ? data[2] : 0) % 4];
-  pc::setadapter("vga");
-  char prog[] = "grf_fuzz";
-  char arg[2] = {letter, 0};
-  char* argv[] = {prog, arg, nullptr};
-  videosetup(2, argv);
+  if (letter != open) {
+    if (open != 0) closegraph();
+    pc::setadapter("vga");
+    char prog[] = "grf_fuzz";
+    char arg[2] = {letter, 0};
+    char* argv[] = {prog, arg, nullptr};
+    videosetup(2, argv);
+    open = letter;
+  }
   drawgrf(name.c_str(), name.c_str(), static_cast<int16_t>(screeninfo.backcolour),
           static_cast<int16_t>(screeninfo.maxcolour), static_cast<int16_t>(screeninfo.xscale),
           static_cast<uint8_t>(screeninfo.yscale), screeninfo.colourclass);
-  closegraph();
   return 0;
 }
