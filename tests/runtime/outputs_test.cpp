@@ -2,13 +2,10 @@
 // it, no output destroys an input or is left half-written, and a failed
 // output is one line on standard error and exit status 4.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,42 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs tilven in dir as runtest::run does, but ended after 60 s (a hang is
-// status -1, not a stuck test) and, when fsize is given, unable to write
-// any file past fsize bytes: a disk that fills up under it.
-runtest::outcome runlimited(const fs::path& dir, std::vector<std::string> args, long fsize = -1) {
-  args.insert(args.begin(), TILVEN_EXE);
-  runtest::outcome o;
-  fs::path out = dir / ".stdout", err = dir / ".stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fi = open("/dev/null", O_RDONLY);
-    dup2(fo, 1);
-    dup2(fe, 2);
-    dup2(fi, 0);
-    alarm(60);
-    if (fsize >= 0) {
-      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      struct rlimit limit = {static_cast<rlim_t>(fsize), static_cast<rlim_t>(fsize)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  if (WIFEXITED(st)) o.status = WEXITSTATUS(st);
-  o.out = runtest::slurp(out);
-  o.err = runtest::slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return o;
+// A hang ends after a minute as status -1 instead of holding up the tests;
+// fsize, when given, is a disk that fills up under the run.
+runtest::outcome runlimited(const fs::path& dir, const std::vector<std::string>& args, long fsize = -1) {
+  return runtest::tilven(dir, args, {60, fsize});
 }
 
 size_t count(const std::string& text, const std::string& what) {

@@ -42,6 +42,14 @@ TEST_F(VirtualTime, MovesOnlyByWaitsAndEmptyChecks) {
   EXPECT_DOUBLE_EQ(pc::now(), before + 2.0);
 }
 
+// Where checks of one millisecond each, made one by one, take the clock
+// from start to the first time at or past start + ms.
+double bycheck(double start, double ms) {
+  double clock = start;
+  while (clock < start + ms) clock += 1.0;
+  return clock;
+}
+
 // A program that only polls through a long wait: the clock reaches the
 // line's time exactly as one millisecond per check would take it there, but
 // without making every one of those checks.
@@ -52,10 +60,7 @@ TEST_F(VirtualTime, ALongWaitSkipsTheChecksOfAProgramThatOnlyPolls) {
   pc::testscript("wait 86400000\nkey esc\n");
   long polls = 0;
   while (bioskey(1) == 0) polls++;
-  // What checks of one millisecond each arrive at.
-  double model = start;
-  while (model < start + 86400000.0) model += 1.0;
-  EXPECT_EQ(pc::now(), model);
+  EXPECT_EQ(pc::now(), bycheck(start, 86400000.0));
   EXPECT_LT(polls, 1000);
   EXPECT_EQ(bioskey(0), 0x011B);
 }
@@ -70,8 +75,7 @@ TEST_F(VirtualTime, ALongWaitStillRunsTheTickHandlerAtEveryTick) {
   pc::testscript("wait 600000\nkey esc\n");
   long polls = 0;
   while (bioskey(1) == 0) polls++;
-  double model = start;
-  while (model < start + 600000.0) model += 1.0;
+  const double model = bycheck(start, 600000.0);
   EXPECT_EQ(pc::now(), model);
   const size_t ticks = static_cast<size_t>(std::floor(model / pc::tickms + 1e-9));
   ASSERT_EQ(skiptimes.size(), ticks);
