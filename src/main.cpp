@@ -1,6 +1,7 @@
 // Entry point: the platform's options, the backend, then the game.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
+#include "platform/picturefolders.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -55,6 +57,9 @@ const char usage[] =
     "  --no-mouse           no mouse driver answers\n"
     "  --scale N            window size N times 640x480\n"
     "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
+    "  --pictures DIR       play the pictures in DIR, as if started there\n"
+    "  --own-pictures       play your own pictures folder, ~/.local/share/tilven/pictures\n"
+    "                       (made on first use, with the pictures that ship)\n"
     "  --help, --version    print this or the version and exit\n";
 
 [[noreturn]] void optionerror(const std::string& message) {
@@ -68,18 +73,36 @@ const char usage[] =
 void refuseoutputsoverinput(const pc::Options& o, const std::vector<pc::ScriptLine>& script) {
   if (o.script.empty()) return;
   struct output {
-    const char* what;
-    std::string path;
+    std::string what, path;
   };
   std::vector<output> outputs = {{"--screenshot", o.screenshot}, {"--transcript", o.transcript},
                                  {"--wav", o.wav},               {"--lpt1", o.lpt1.value_or("")},
                                  {"--lpt2", o.lpt2.value_or("")}};
   for (const pc::ScriptLine& line : script)
     if (line.op == pc::ScriptOp::Shot)
-      outputs.push_back({"the shot line", line.file});
+      outputs.push_back({o.script + ":" + std::to_string(line.source) + ": shot", line.file});
   for (const output& out : outputs)
     if (!out.path.empty() && pc::samefile(out.path, o.script))
-      optionerror(std::string(out.what) + " " + out.path + " would write over the script " + o.script);
+      optionerror(out.what + " " + out.path + " would write over the script " + o.script);
+}
+
+// A file named on the command line or in a script belongs to the folder
+// the program was started in, even when it plays in another.
+std::string fromstart(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.string();
+}
+
+// The folder to play in, from --pictures or --own-pictures; empty for the
+// current one.
+std::string picturefolder(const pc::Options& o) {
+  if (!o.ownpictures) return o.pictures;
+  std::string error;
+  std::string folder = pc::ownpicturesfolder(error);
+  if (folder.empty() || !pc::prepareownpictures(folder, error)) optionerror(error);
+  return folder;
 }
 
 }  // namespace
@@ -96,6 +119,14 @@ int main(int argc, char** argv) {
     std::printf("tilven %s\n", TILVEN_VERSION);
     return 0;
   }
+  const std::string folder = picturefolder(o);
+  if (!folder.empty()) {
+    o.screenshot = fromstart(o.screenshot);
+    o.transcript = fromstart(o.transcript);
+    o.wav = fromstart(o.wav);
+    if (o.lpt1) o.lpt1 = fromstart(*o.lpt1);
+    if (o.lpt2) o.lpt2 = fromstart(*o.lpt2);
+  }
   pc::setoptions(o);
 
   if (!pc::setadapter(o.adapter)) optionerror("unknown adapter '" + o.adapter + "'");
@@ -105,12 +136,17 @@ int main(int argc, char** argv) {
   std::vector<pc::ScriptLine> script;
   if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
   refuseoutputsoverinput(o, script);
+  if (!folder.empty()) {
+    for (pc::ScriptLine& line : script) line.file = fromstart(line.file);
+    if (!pc::enterpicturefolder(folder, error)) optionerror(error);
+  }
 
   if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
   if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
   // An output that cannot be written is reported and the run goes on; it
   // ends with status 4.
   if (!o.transcript.empty()) pc::opentranscript(o.transcript);
+
   if (o.headless) pc::useheadless(script);
   else pc::usewindow(script);
   if (!o.wav.empty()) pc::openwav(o.wav);
