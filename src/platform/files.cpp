@@ -35,7 +35,9 @@ std::string nameof(const std::string& path) {
 
 }  // namespace
 
-std::FILE* openregular(const char* path) {
+namespace {
+
+std::FILE* openinput(const char* path, bool regularonly) {
   if (path == nullptr) {
     errno = ENOENT;
     return nullptr;
@@ -43,7 +45,10 @@ std::FILE* openregular(const char* path) {
   int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
   struct stat st;
-  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  int error = ::fstat(fd, &st) != 0                    ? errno
+              : S_ISDIR(st.st_mode)                    ? EISDIR
+              : regularonly && !S_ISREG(st.st_mode)    ? EINVAL
+                                                       : 0;
   if (error != 0) {
     ::close(fd);
     errno = error;
@@ -54,6 +59,11 @@ std::FILE* openregular(const char* path) {
   if (f == nullptr) ::close(fd);
   return f;
 }
+
+}  // namespace
+
+std::FILE* openregular(const char* path) { return openinput(path, true); }
+std::FILE* openreadable(const char* path) { return openinput(path, false); }
 
 std::FILE* openinplace(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);

@@ -12,6 +12,9 @@ namespace pc {
 // at once instead of hanging the program. nullptr otherwise, with errno set
 // (EISDIR for a folder, EINVAL for any other kind of file).
 std::FILE* openregular(const char* path);
+// The same, but a pipe or a device is taken too (a script may come from
+// another program); only a folder is refused.
+std::FILE* openreadable(const char* path);
 
 // Opens an output in place ("wb"), emptying a file that exists. A pipe
 // without a reader fails at once (ENXIO) rather than waiting for one. For

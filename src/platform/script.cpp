@@ -2,10 +2,6 @@
 // the program's checks for input.
 #include "platform/script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -220,21 +216,11 @@ bool parsescript(const std::string& text, const std::string& name,
 }
 
 bool loadscript(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
-  // A pipe is fine (a script can come from another program); a folder is not.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    errno = EISDIR;
-  }
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  std::FILE* f = openreadable(path.c_str());
   if (f == nullptr) {
     error = "cannot read the script " + fileerror(path, errno);
-    if (fd >= 0) ::close(fd);
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool ok = parselines([f]() { return std::getc(f); }, path, out, error);
   if (ok && std::ferror(f)) {
     error = "cannot read the script " + fileerror(path, errno);
