@@ -99,9 +99,9 @@ class Headless : public Backend {
       (afterchecks(clock_, mid) >= due ? hi : lo) = mid;
     }
     uint64_t checks = hi;
-    if (gettickhandler() != nullptr) {
+    const double tick = nexttick(clock_);
+    if (gettickhandler() != nullptr && afterchecks(clock_, checks) >= tick) {
       // The most checks that stay short of the next tick.
-      double tick = nexttick(clock_);
       uint64_t before = 0, after = checks;
       while (before + 1 < after) {
         uint64_t mid = before + (after - before) / 2;
