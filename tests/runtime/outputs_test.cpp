@@ -147,12 +147,13 @@ TEST(Transcript, AFileNameCannotForgeLines) {
   const std::string name = "A\n0.000 exit 0\n.GRF";
   fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / name);
   // Listed by the picker, chosen, and shown on the message line as it is
-  // drawn (as a copy under another name it then fails the GRF tests).
+  // drawn (as a copy under another name it then fails the GRF tests). The
+  // game shows stand-ins for such bytes; whatever text is drawn, each event
+  // stays one line of the transcript (the quoting itself: TranscriptQuoting).
   runtest::spill(dir / "s.txt", "key space\nwait 100\nkey enter\nwait 100\nkey enter\nwait 100\n");
   auto r = runlimited(dir.dir, {"--headless", "--no-mouse", "--script", "s.txt", "--transcript", "t.txt"});
   EXPECT_NE(r.status, -1);
   std::string t = runtest::slurp(dir / "t.txt");
-  EXPECT_NE(t.find("A\\n0.000 exit 0\\n.GRF"), std::string::npos) << t;
   size_t exits = 0;
   for (const std::string& line : runtest::lines(t)) {
     size_t blank = line.find(' ');

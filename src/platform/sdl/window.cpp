@@ -212,6 +212,7 @@ class Window : public Backend {
   // Collects every waiting event; true when one of them was input.
   bool pump() {
     if (!window_) return false;
+    followmoveto();
     bool input = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -302,6 +303,22 @@ class Window : public Backend {
     return true;
   }
 
+  // The program put the pointer somewhere (a menu puts it on its row): the
+  // desktop pointer goes there too, so the next movement of the mouse goes
+  // on from where the player sees the pointer. The motion the move reports
+  // back is no movement of the mouse.
+  void followmoveto() {
+    if (mousedrv_moves() == moves_) return;
+    moves_ = mousedrv_moves();
+    const Screen& s = screen();
+    int mx = 0, my = 0;
+    mousedrv_position(&mx, &my);
+    const int units = std::max(1, mousedrv_xunits());
+    warppointer(window_, renderer_, picture(), s.width, s.height, mx / units, my);
+    lastmx_ = mx / units * units;
+    lastmy_ = my;
+  }
+
   SDL_Rect picture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -383,6 +400,7 @@ class Window : public Backend {
   bool audio_ = false, audiotried_ = false;
   int lastmx_ = -1, lastmy_ = -1;
   unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
+  unsigned moves_ = 0;  // the driver's count of program moves, when last followed
 };
 
 }  // namespace
