@@ -65,10 +65,35 @@ TEST_F(VirtualTime, ALongWaitSkipsTheChecksOfAProgramThatOnlyPolls) {
   EXPECT_EQ(bioskey(0), 0x011B);
 }
 
+// A loop that polls from two places, as waiting for a key or a button does:
+// the line arrives at the same one of them, at the same time, as it would
+// had every check been made.
+TEST_F(VirtualTime, ALongWaitEndsAtTheSamePlaceInALoopOfSeveralPolls) {
+  for (long wait : {86400000L, 86399999L, 1234567L, 1234568L}) {
+    pc::usetestbackend();
+    delay(3);
+    const double start = pc::now();
+    pc::testscript("wait " + std::to_string(wait) + "\nkey esc\n");
+    int which = 0;
+    while (which == 0) {
+      if (kbhit()) which = 1;
+      else if (bioskey(1) != 0) which = 2;
+    }
+    // Check k (from 1) is made at start + k - 1 and carries the key out
+    // once that reaches the due time; odd checks are kbhit's.
+    double clock = start;
+    long k = 1;
+    while (clock < start + static_cast<double>(wait)) clock += 1.0, k++;
+    EXPECT_EQ(which, k % 2 == 1 ? 1 : 2) << wait;
+    EXPECT_EQ(pc::now(), clock) << wait;
+    bioskey(0);
+  }
+}
+
 std::vector<double> skiptimes;
 void recordskiptick() { skiptimes.push_back(pc::now()); }
 
-TEST_F(VirtualTime, ALongWaitStillRunsTheTickHandlerAtEveryTick) {
+TEST_F(VirtualTime, ALongWaitStillRunsTheTickHandlerAtEveryTickAtItsTime) {
   skiptimes.clear();
   pc::settickhandler(recordskiptick);
   const double start = pc::now();
@@ -80,8 +105,8 @@ TEST_F(VirtualTime, ALongWaitStillRunsTheTickHandlerAtEveryTick) {
   const size_t ticks = static_cast<size_t>(std::floor(model / pc::tickms + 1e-9));
   ASSERT_EQ(skiptimes.size(), ticks);
   for (size_t i = 0; i < ticks; i++) ASSERT_NEAR(skiptimes[i], (i + 1) * pc::tickms, 1e-6) << i;
-  // A few checks for each tick, not one for each millisecond.
-  EXPECT_LT(static_cast<size_t>(polls), 4 * ticks + 200);
+  // The checks between two ticks are made as before: about 55 a tick.
+  EXPECT_LT(static_cast<size_t>(polls), 60 * ticks);
 }
 
 TEST_F(VirtualTime, BiosTicksFollowTheClock) {

@@ -85,15 +85,17 @@ class Headless : public Backend {
 
   // Moves the clock to where the checks between now and the next line's due
   // time would have taken it, one millisecond each as the doubles round,
-  // without making them. With a tick handler the skip stops short of the
-  // next tick, which an ordinary check then crosses, so the handler runs
-  // once per tick at its time as before. False when there is nothing to skip.
+  // without making them. The program's loop may poll from more than one
+  // place (the mouse, then the keyboard): the number skipped is a multiple
+  // of loopcycle, so the line still arrives at the same place in the loop as
+  // it would have. A tick is never skipped over: with a tick handler, the
+  // skip stops short of the next tick and an ordinary check crosses it. False
+  // when there is nothing to skip.
   bool skipidlechecks() {
     double due = 0;
     if (!player_.nextdue(clock_, due) || due <= clock_ + 1.0) return false;
     uint64_t lo = 0, hi = static_cast<uint64_t>(due - clock_) + 2;
-    // The fewest checks that reach the due time: the one that carries out
-    // the line is then made as usual.
+    // The fewest checks that reach the due time.
     while (lo + 1 < hi) {
       uint64_t mid = lo + (hi - lo) / 2;
       (afterchecks(clock_, mid) >= due ? hi : lo) = mid;
@@ -109,13 +111,17 @@ class Headless : public Backend {
       }
       checks = before;
     }
-    if (checks < 2) return false;
-    // No tick lies in the way of the skip (or nobody is called for one).
+    // This check counts as one; the ones skipped after it come round whole.
+    if (checks <= loopcycle) return false;
+    checks = 1 + (checks - 1) / loopcycle * loopcycle;
     double from = clock_;
     clock_ = afterchecks(clock_, checks);
     clockmoved(from, clock_);
     return true;
   }
+  // Any loop of up to eight checks a round (or of a length dividing this)
+  // is back at the same check after a multiple of it.
+  static constexpr uint64_t loopcycle = 840;
 
   // The clock after n checks from c, each adding one millisecond: the sums
   // are exact within a binade and round once on crossing into the next.
