@@ -14,13 +14,9 @@
 #include "escp.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "sheet.h"
 
 namespace {
-
-constexpr int ppi = 240;  // three pixels to a dot column at 80 an inch
-constexpr double dotradius = 1.75;  // pixels: a pin's dot is about 1/72 inch across
-constexpr int paper = 255;
-constexpr int ink = 24;
 
 const char* const usage = "usage: printpreview INPUT.prn OUTPUT.png";
 
@@ -62,24 +58,7 @@ void printhelp() {
       "One sheet is written to OUTPUT.png; more are written to OUTPUT-1.png,\n"
       "OUTPUT-2.png and so on. Text characters move the head but are not drawn.\n"
       "A stream of more than %zu sheets or %zu MB is refused.\n",
-      usage, ppi, maxsheets, maxinput >> 20);
-}
-
-void drawdot(std::vector<uint8_t>& px, int w, int h, double cx, double cy) {
-  int x0 = std::max(0, static_cast<int>(std::floor(cx - dotradius - 1)));
-  int x1 = std::min(w - 1, static_cast<int>(std::ceil(cx + dotradius + 1)));
-  int y0 = std::max(0, static_cast<int>(std::floor(cy - dotradius - 1)));
-  int y1 = std::min(h - 1, static_cast<int>(std::ceil(cy + dotradius + 1)));
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      double cover = std::clamp(dotradius + 0.5 - d, 0.0, 1.0);
-      if (cover <= 0) continue;
-      int v = static_cast<int>(std::lround(paper - (paper - ink) * cover));
-      uint8_t& p = px[static_cast<size_t>(y) * w + x];
-      p = static_cast<uint8_t>(std::min<int>(p, v));
-    }
-  }
+      usage, preview::ppi, maxsheets, maxinput >> 20);
 }
 
 std::string pagename(const std::string& output, size_t page, size_t pages) {
@@ -111,14 +90,11 @@ int main(int argc, char** argv) {
     if (out.toolong)
       fail(std::string(argv[1]) + " runs past " + std::to_string(maxsheets) +
            " sheets; printpreview draws printouts up to that length");
-    const int w = static_cast<int>(std::lround(preview::pagewidth * ppi));
-    const int h = static_cast<int>(std::lround(preview::pagelength * ppi));
-    std::vector<uint8_t> px;
     for (size_t p = 0; p < out.pages.size(); ++p) {
-      px.assign(static_cast<size_t>(w) * h, paper);
-      for (const preview::dot& d : out.pages[p]) drawdot(px, w, h, d.x * ppi, d.y * ppi);
+      preview::sheet sh = preview::drawsheet(out.pages[p]);
       std::string name = pagename(argv[2], p, out.pages.size()), error;
-      if (!pc::writegraypng(name, w, h, px.data(), ppi, &error)) fail("cannot write " + error);
+      if (!pc::writegraypng(name, sh.width, sh.height, sh.pixels.data(), preview::ppi, &error))
+        fail("cannot write " + error);
     }
   } catch (const std::bad_alloc&) {
     fail("out of memory");
