@@ -116,6 +116,7 @@ uint8_t* activepage() {
 void drawn() {
   Screen& s = mutablescreen();
   if (s.active == s.visual) ++s.version;
+  noteactivity();
 }
 
 }  // namespace gfx

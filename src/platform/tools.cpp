@@ -12,6 +12,6 @@ void usepreview() {
   setadapter("vga");
 }
 
-bool writepreview(const std::string& path) { return writescreenshot(path); }
+bool writepreview(const std::string& path, std::string* error) { return writescreenshot(path, error); }
 
 }  // namespace pc

@@ -18,7 +18,7 @@ using support::readfile;
 
 TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
   support::scratch dest("install");
-  const std::string cmd = "DESTDIR='" + dest.str() + "' cmake --install '" TILVEN_BINARY_DIR "'";
+  const std::string cmd = "DESTDIR='" + dest.string() + "' cmake --install '" TILVEN_BINARY_DIR "'";
   support::outcome installed = support::shell(dest, cmd);
   ASSERT_EQ(installed.status, 0) << cmd << "\n" << installed.err;
 

@@ -1,6 +1,8 @@
 // PRINT in the running game: the menus, the bytes on the port, Esc, and a
 // port that cannot print.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,9 +26,13 @@ class PrintInGame : public ::testing::Test {
   void SetUp() override { dir.addpicture("TILVEN.GRF"); }
 
   int run(const std::string& script, const std::string& args) {
-    return support::play(dir, script, support::words(args)).status;
+    support::game g = support::play(dir, script, support::words(args));
+    lasterr = g.err;
+    return g.status;
   }
+  std::string err() const { return lasterr; }
   support::scratch dir;
+  std::string lasterr;  // standard error of the last run
 };
 
 // Checks the band structure and returns the number of dots.
@@ -107,6 +113,31 @@ TEST_F(PrintInGame, PortThatCannotPrintLetsTheGameGoOn) {
   ASSERT_NE(lpt, std::string::npos);
   EXPECT_NE(t.find("\"  PRINT\"", lpt), std::string::npos) << "the main menu came back";
   EXPECT_NE(t.find("end of script"), std::string::npos);
+}
+
+// A target the user named says once why nothing reaches it; the game goes
+// on as with a printer that has timed out. The system's device stays quiet.
+TEST_F(PrintInGame, ANamedTargetThatFailsSaysSoOnce) {
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct target {
+    std::string path, cause;
+  };
+  const target targets[] = {
+      {"folder", "Is a directory"},
+      {"no/such/folder/lpt1", "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+      {"fifo", "no program reads from it"},
+  };
+  // Two dumps, so that a second failure could show.
+  std::string twice = std::string(keyboardprint) + "key enter\nwait 2000\n" + "key esc\nkey up\nkey up\nwait 200\n" +
+                      "key enter\nwait 200\nkey enter\nwait 2000\n";
+  for (const target& t : targets) {
+    ASSERT_EQ(run(twice, "K --lpt1 " + t.path), 0) << t.path;
+    EXPECT_EQ(err(), "tilven: cannot print to LPT1, " + t.path + ": " + t.cause + "\n");
+  }
+  ASSERT_EQ(run(twice, "K"), 0);
+  EXPECT_EQ(err(), "");
 }
 
 }  // namespace

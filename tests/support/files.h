@@ -39,7 +39,7 @@ class scratch {
   const fs::path& path() const { return dir_; }
   operator const fs::path&() const { return dir_; }
   fs::path operator/(const fs::path& file) const { return dir_ / file; }
-  std::string str() const { return dir_.string(); }
+  std::string string() const { return dir_.string(); }
   // A copy of a picture that ships with the game, under its own name.
   void addpicture(const std::string& name) const;
 

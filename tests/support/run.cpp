@@ -1,11 +1,15 @@
 #include "support/run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "support/files.h"
@@ -17,16 +21,6 @@ namespace {
 
 int statusof(int waitstatus) { return WIFEXITED(waitstatus) ? WEXITSTATUS(waitstatus) : -1; }
 
-// Standard output and error of the child into the files out and err.
-void redirect(const fs::path& out, const fs::path& err) {
-  int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int fe = err.empty() ? -1 : err == out ? fo : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int fi = open("/dev/null", O_RDONLY);
-  if (fo >= 0) dup2(fo, 1);
-  if (fe >= 0) dup2(fe, 2);
-  if (fi >= 0) dup2(fi, 0);
-}
-
 // A file name of this process that no other run of it uses at the same time.
 fs::path capturefile(const char* what) {
   static int made = 0;
@@ -34,15 +28,24 @@ fs::path capturefile(const char* what) {
          ("tilven-capture-" + std::to_string(getpid()) + "-" + std::to_string(made++) + what);
 }
 
-// argv started in dir, its output going to the files out and err.
-pid_t spawn(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& out,
-            const fs::path& err) {
+// argv started in dir with standard input from /dev/null, its standard
+// output and error going to the descriptors out and err.
+pid_t spawn(const fs::path& dir, const std::vector<std::string>& argv, int out, int err, limits lim = {}) {
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    redirect(out, err);
+    int in = open("/dev/null", O_RDONLY);
+    if (in >= 0) dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (lim.seconds != 0) alarm(lim.seconds);
+    if (lim.filesize >= 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      struct rlimit r = {static_cast<rlim_t>(lim.filesize), static_cast<rlim_t>(lim.filesize)};
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -52,31 +55,63 @@ pid_t spawn(const fs::path& dir, const std::vector<std::string>& argv, const fs:
   return pid;
 }
 
+// Reads both pipes to their ends, a little of each as it comes, so that
+// neither can fill up and hold the writer.
+void drain(int out, int err, std::string& outtext, std::string& errtext) {
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* texts[2] = {&outtext, &errtext};
+  int open = 2;
+  char buf[4096];
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; i++) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        texts[i]->append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        open--;
+      }
+    }
+  }
+}
+
 }  // namespace
 
-outcome run(const fs::path& dir, const std::vector<std::string>& argv) {
+outcome run(const fs::path& dir, const std::vector<std::string>& argv, limits lim) {
   outcome o;
-  const fs::path out = capturefile(".out"), err = capturefile(".err");
-  pid_t pid = spawn(dir, argv, out, err);
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return o;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return o;
+  }
+  pid_t pid = spawn(dir, argv, out[1], err[1], lim);
+  close(out[1]);
+  close(err[1]);
+  drain(out[0], err[0], o.out, o.err);
   int st = 0;
   if (pid > 0 && waitpid(pid, &st, 0) == pid) o.status = statusof(st);
-  o.out = readfile(out);
-  o.err = readfile(err);
-  fs::remove(out);
-  fs::remove(err);
   return o;
 }
 
-outcome tilven(const fs::path& dir, const std::vector<std::string>& args) {
+outcome tilven(const fs::path& dir, const std::vector<std::string>& args, limits lim) {
   std::vector<std::string> argv{TILVEN_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run(dir, argv);
+  return run(dir, argv, lim);
 }
 
-outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args) {
+outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args,
+             limits lim) {
   std::vector<std::string> argv{std::string(TILVEN_BINARY_DIR) + "/" + name};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run(dir, argv);
+  return run(dir, argv, lim);
 }
 
 outcome shell(const fs::path& dir, const std::string& command) {
@@ -85,7 +120,10 @@ outcome shell(const fs::path& dir, const std::string& command) {
 
 background start(const fs::path& dir, const std::vector<std::string>& argv, const std::string& output) {
   background b;
-  b.pid = spawn(dir, argv, dir / output, dir / output);
+  int fd = open((dir / output).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return b;
+  b.pid = spawn(dir, argv, fd, fd);
+  close(fd);
   return b;
 }
 
@@ -115,14 +153,17 @@ int background::end(int ms) {
 outcome inchild(const std::function<void()>& body) {
   outcome o;
   const fs::path out = capturefile(".out");
+  int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return o;
   std::fflush(stdout);
   pid_t pid = fork();
   if (pid == 0) {
-    redirect(out, "");
+    dup2(fd, 1);
     body();
     std::fflush(stdout);
     std::_Exit(0);
   }
+  close(fd);
   int st = 0;
   if (pid > 0 && waitpid(pid, &st, 0) == pid) o.status = statusof(st);
   o.out = readfile(out);

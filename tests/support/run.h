@@ -19,13 +19,21 @@ struct outcome {
   std::string out, err;
 };
 
+// What a run may not exceed: seconds before it is ended (status -1), and
+// the size any file it writes may reach (a disk that fills up), -1 for none.
+struct limits {
+  unsigned seconds = 0;
+  long filesize = -1;
+};
+
 // Runs argv (argv[0] a path) in dir with standard input from /dev/null.
 // Output goes to files, so neither stream can fill a pipe and block.
-outcome run(const fs::path& dir, const std::vector<std::string>& argv);
+outcome run(const fs::path& dir, const std::vector<std::string>& argv, limits lim = {});
 // The built game, with args after its name.
-outcome tilven(const fs::path& dir, const std::vector<std::string>& args);
+outcome tilven(const fs::path& dir, const std::vector<std::string>& args, limits lim = {});
 // A tool built beside the game (grfmake, printpreview).
-outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args);
+outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args,
+             limits lim = {});
 // sh -c command, for pipelines of other programs.
 outcome shell(const fs::path& dir, const std::string& command);
 // A program started in the background in dir, its standard output and error

@@ -6,8 +6,20 @@
 
 namespace pc {
 
-bool writeindexedpng(const std::string&, int, int, const uint8_t*, const std::vector<uint32_t>&) {
+namespace {
+bool nofile(const std::string& path, std::string* error) {
+  if (error != nullptr) *error = path + ": the browser has no files to write";
   return false;
+}
+}  // namespace
+
+bool writeindexedpng(const std::string& path, int, int, const uint8_t*, const std::vector<uint32_t>&,
+                     std::string* error) {
+  return nofile(path, error);
+}
+
+bool writegraypng(const std::string& path, int, int, const uint8_t*, int, std::string* error) {
+  return nofile(path, error);
 }
 
 }  // namespace pc
