@@ -63,9 +63,7 @@ const char usageafteradapters[] =
     "  --help, --version    print this or the version and exit\n";
 
 [[noreturn]] void optionerror(const std::string& message) {
-  std::fprintf(stderr, "tilven: %s\n", message.c_str());
-  std::fprintf(stderr, "Try 'tilven --help' for the options.\n");
-  std::exit(2);
+  pc::refuse("tilven", message, "Try 'tilven --help' for the options.");
 }
 
 // An output that names the script (the same file, by any name) would destroy

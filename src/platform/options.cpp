@@ -25,37 +25,42 @@ bool parseunsigned(const std::string& text, unsigned long max, unsigned long& ou
 
 enum class Kind { Flag, Value };
 
+// Each option, whether it takes a value, and the field it sets: a flag, a
+// text, or a printer's path; the two numbers (seed, scale) are read apart.
 struct OptionRow {
   const char* name;
   Kind kind;
+  bool Options::*flag;
+  std::string Options::*text;
+  std::optional<std::string> Options::*path;
 };
 
 const OptionRow optiontable[] = {
-    {"headless", Kind::Flag},    {"script", Kind::Value}, {"screenshot", Kind::Value},
-    {"transcript", Kind::Value}, {"wav", Kind::Value},    {"lpt1", Kind::Value},
-    {"lpt2", Kind::Value},       {"seed", Kind::Value},   {"adapter", Kind::Value},
-    {"no-mouse", Kind::Flag},    {"scale", Kind::Value},  {"fullscreen", Kind::Flag},
-    {"help", Kind::Flag},        {"version", Kind::Flag}, {"pictures", Kind::Value},
-    {"own-pictures", Kind::Flag},
+    {"headless", Kind::Flag, &Options::headless, nullptr, nullptr},
+    {"script", Kind::Value, nullptr, &Options::script, nullptr},
+    {"screenshot", Kind::Value, nullptr, &Options::screenshot, nullptr},
+    {"transcript", Kind::Value, nullptr, &Options::transcript, nullptr},
+    {"wav", Kind::Value, nullptr, &Options::wav, nullptr},
+    {"lpt1", Kind::Value, nullptr, nullptr, &Options::lpt1},
+    {"lpt2", Kind::Value, nullptr, nullptr, &Options::lpt2},
+    {"seed", Kind::Value, nullptr, nullptr, nullptr},
+    {"adapter", Kind::Value, nullptr, &Options::adapter, nullptr},
+    {"no-mouse", Kind::Flag, &Options::nomouse, nullptr, nullptr},
+    {"scale", Kind::Value, nullptr, nullptr, nullptr},
+    {"fullscreen", Kind::Flag, &Options::fullscreen, nullptr, nullptr},
+    {"help", Kind::Flag, &Options::help, nullptr, nullptr},
+    {"version", Kind::Flag, &Options::version, nullptr, nullptr},
+    {"pictures", Kind::Value, nullptr, &Options::pictures, nullptr},
+    {"own-pictures", Kind::Flag, &Options::ownpictures, nullptr, nullptr},
 };
 
 // Stores one option with its value (empty for flags); false with a message.
-bool apply(const std::string& name, const std::string& value, Options& o, std::string& error) {
+bool apply(const OptionRow& row, const std::string& value, Options& o, std::string& error) {
+  const std::string name = row.name;
   unsigned long number = 0;
-  if (name == "headless") o.headless = true;
-  else if (name == "script") o.script = value;
-  else if (name == "screenshot") o.screenshot = value;
-  else if (name == "transcript") o.transcript = value;
-  else if (name == "wav") o.wav = value;
-  else if (name == "lpt1") o.lpt1 = value;
-  else if (name == "lpt2") o.lpt2 = value;
-  else if (name == "adapter") o.adapter = value;
-  else if (name == "no-mouse") o.nomouse = true;
-  else if (name == "fullscreen") o.fullscreen = true;
-  else if (name == "pictures") o.pictures = value;
-  else if (name == "own-pictures") o.ownpictures = true;
-  else if (name == "help") o.help = true;
-  else if (name == "version") o.version = true;
+  if (row.flag) o.*row.flag = true;
+  else if (row.text) o.*row.text = value;
+  else if (row.path) o.*row.path = value;
   else if (name == "seed") {
     if (!parseunsigned(value, 0xFFFFFFFFul, number)) {
       error = "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
@@ -113,7 +118,7 @@ bool parseoptions(int argc, char** argv, Options& out, std::string& error) {
       error = "option '--" + name + "' needs a value";
       return false;
     }
-    if (!apply(name, value, o, error)) return false;
+    if (!apply(*row, value, o, error)) return false;
   }
   if (o.ownpictures && !o.pictures.empty()) {
     error = "--pictures and --own-pictures name two folders to play in; give one";

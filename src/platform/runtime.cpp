@@ -43,6 +43,12 @@ void outputfailed(const std::string& what, const std::string& error) {
   std::fprintf(stderr, "tilven: cannot write the %s %s\n", what.c_str(), error.c_str());
 }
 
+void refuse(const char* program, const std::string& message, const char* hint) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  if (hint) std::fprintf(stderr, "%s\n", hint);
+  std::exit(2);
+}
+
 void terminate(int status) {
   // Something below (a screenshot of a broken screen, say) could end up
   // here again; the second time only leave.

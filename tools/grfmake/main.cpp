@@ -13,6 +13,7 @@
 
 #include "grfmake.h"
 #include "platform/files.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ const char* const usage =
     "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n"
     "       grfmake --check FILE.GRF...\n";
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "grfmake: %s\n", message.c_str());
-  std::exit(2);
-}
+[[noreturn]] void fail(const std::string& message) { pc::refuse("grfmake", message); }
 
 std::string basename(const std::string& path) {
   size_t slash = path.find_last_of('/');

@@ -13,6 +13,7 @@
 
 #include "escp.h"
 #include "platform/files.h"
+#include "platform/runtime.h"
 #include "platform/tools.h"
 #include "sheet.h"
 
@@ -25,10 +26,7 @@ const char* const usage = "usage: printpreview INPUT.prn OUTPUT.png";
 constexpr size_t maxsheets = 100;
 constexpr size_t maxinput = 4u << 20;
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "printpreview: %s\n", message.c_str());
-  std::exit(2);
-}
+[[noreturn]] void fail(const std::string& message) { pc::refuse("printpreview", message); }
 
 // The whole input, or the reason it cannot be had.
 std::vector<uint8_t> readinput(const char* path) {
