@@ -2,6 +2,7 @@
 // filling whole pictures, and turning a page into RGB for the window.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,17 @@ void BM_FloodfillPage(benchmark::State& state) {
   closegraph();
 }
 BENCHMARK(BM_FloodfillPage)->Arg(0)->Arg(1)->ArgNames({"patterned"});
+
+// The yardstick for a fill: writing every byte of the page once.
+void BM_MemsetPage(benchmark::State& state) {
+  std::vector<uint8_t> page(640 * 350);
+  int c = 0;
+  for (auto _ : state) {
+    std::memset(page.data(), ++c & 15, page.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemsetPage);
 
 void BM_VisibleRgb(benchmark::State& state) {
   openvga();

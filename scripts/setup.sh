@@ -3,7 +3,8 @@
 # asking apt only for what is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
-          libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps)
+          libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps
+          openbox debhelper lintian dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

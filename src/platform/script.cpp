@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/keyboard.h"
@@ -245,5 +246,9 @@ bool ScriptPlayer::step(double now) {
 }
 
 bool ScriptPlayer::finished(double now) const { return next_ >= lines_.size() && now >= due_; }
+
+double ScriptPlayer::due() const {
+  return next_ < lines_.size() ? due_ : std::numeric_limits<double>::infinity();
+}
 
 }  // namespace pc

@@ -42,6 +42,9 @@ class ScriptPlayer {
   bool step(double now);
   // Every line carried out and a final wait over.
   bool finished(double now) const;
+  // When the next line falls due (infinity when none is left); it is carried
+  // out then only if the keyboard buffer is empty.
+  double due() const;
   bool empty() const { return lines_.empty(); }
 
  private:

@@ -29,21 +29,34 @@ const char* const arrow[] = {
     "......XX....",
 };
 constexpr int arrowheight = sizeof(arrow) / sizeof(arrow[0]);
+static_assert(sizeof("X...........") == 13, "every row of the arrow is 12 pixels wide");
 }  // namespace
 
-SDL_Texture* makepointer(SDL_Renderer* renderer, int* width, int* height) {
-  const int w = static_cast<int>(std::strlen(arrow[0]));
-  uint32_t pixels[arrowheight][16] = {};
-  for (int y = 0; y < arrowheight; y++)
-    for (int x = 0; x < w; x++)
-      pixels[y][x] = arrow[y][x] == 'X' ? 0xFF000000u : arrow[y][x] == 'o' ? 0xFFFFFFFFu : 0;
-  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STATIC, w, arrowheight);
-  if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, pixels, sizeof(pixels[0]));
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+const uint32_t* pointerimage(int* width, int* height) {
+  constexpr int w = 12;
+  static uint32_t pixels[arrowheight * w];
+  static bool made = false;
+  if (!made) {
+    for (int y = 0; y < arrowheight; y++)
+      for (int x = 0; x < w; x++)
+        pixels[y * w + x] = arrow[y][x] == 'X' ? 0xFF000000u : arrow[y][x] == 'o' ? 0xFFFFFFFFu : 0;
+    made = true;
+  }
   *width = w;
   *height = arrowheight;
+  return pixels;
+}
+
+SDL_Texture* makepointer(SDL_Renderer* renderer, int* width, int* height) {
+  int w = 0, h = 0;
+  const uint32_t* pixels = pointerimage(&w, &h);
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, pixels, w * static_cast<int>(sizeof(uint32_t)));
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  *width = w;
+  *height = h;
   return t;
 }
 

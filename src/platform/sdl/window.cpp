@@ -1,17 +1,19 @@
-// The window backend. The page of colour numbers is shown through the
-// palette in force, stretched sharply to a 4:3 picture as a monitor of the
-// time showed every mode. The program busy-polls for input as DOS programs
-// did; here a poll that finds nothing sleeps a little so the machine stays
-// cool, and the window is redrawn only when something visible changed.
+// The window backend. The program busy-polls for input as DOS programs
+// did; here a run of checks that find nothing new rests in the event wait
+// until the next event or the next moment the program could see anything
+// change, and waits sleep to their end. Presenter draws the picture, and
+// only what changed.
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -23,26 +25,11 @@
 #include "platform/screen.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/pointer.h"
+#include "platform/sdl/present.h"
 
 namespace pc {
 
 namespace {
-
-// The look of what was last presented; a present is needed when it differs.
-struct Shown {
-  uint64_t version = ~0ull;
-  int visual = -1, width = 0, height = 0;
-  std::vector<uint32_t> palette;
-  bool pointer = false;
-  int px = -1, py = -1;
-  int outw = 0, outh = 0;
-  bool operator==(const Shown& o) const {
-    return version == o.version && visual == o.visual && width == o.width &&
-           height == o.height && palette == o.palette && pointer == o.pointer && px == o.px &&
-           py == o.py && outw == o.outw && outh == o.outh;
-  }
-};
 
 class Window : public Backend {
  public:
@@ -58,42 +45,53 @@ class Window : public Backend {
   }
 
   void wait(double ms) override {
-    double end = now() + ms;
+    double t = now();
+    // A wait that follows closely on the end of the one before (the notes
+    // of a tune, the steps of a blinking cursor) runs on from that end, so
+    // that the small lateness of every wake-up never adds up.
+    double from = (t >= lastend_ && t - lastend_ < follow) ? lastend_ : t;
+    double end = from + std::max(ms, 0.0);
     for (;;) {
       pump();
-      present(false);
-      double t = moveclock();
-      double left = end - t;
-      if (left <= 0) break;
-      // Sleep in short steps (input is still collected, ticks still fire);
-      // the last fraction of a millisecond is waited out exactly.
-      double step = std::min(left, nexttick(t) - t);
-      if (step > 1.5)
-        sleep(static_cast<int>(std::min(step - 1.0, 10.0)));
-      else
-        SDL_Delay(0);
+      t = moveclock();
+      present(t, true);
+      if (t >= end) break;
+      double until = end;
+      if (gettickhandler()) until = std::min(until, nexttick(t));
+      if (presentdue()) until = std::min(until, lastpresent_ + frame_);
+      rest(until - t);
     }
+    lastend_ = end;
   }
 
   void checkinput() override {
     bool input = pump();
     double t = moveclock();
     if (!keywaiting() && player_.step(t)) input = true;
-    present(false);
-    if (input || keywaiting()) return;
-    // A program polling in a tight loop: rest, woken at once by any event,
-    // and at the latest when the next frame, or a tick for a tick handler,
-    // is due. Only a run of empty checks counts as such a loop: the two
-    // checks between the strings of a tune must not stretch its rhythm.
-    double since = t - lastidle_;
-    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
-    if (idlechecks_ >= idlerun) {
+    present(t, true);
+    double since = t - lastcheck_;
+    lastcheck_ = t;
+    if (input) {
       idlechecks_ = 0;
-      double rest = frame_;
-      if (gettickhandler()) rest = std::min(rest, nexttick(t) - t);
-      sleep(std::max(1, static_cast<int>(rest)));
+      return;
     }
-    lastidle_ = now();
+    // Only a run of checks that find nothing new, each close on the one
+    // before, is a program polling for input: the two checks between the
+    // strings of a tune must not stretch its rhythm. A key that waits
+    // unread is nothing new either: the loop does not read it.
+    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
+    if (idlechecks_ < idlerun) return;
+    // Rest until an event comes, or until the program could see anything
+    // change without one: a script line falling due, a tick for a tick
+    // handler.
+    present(t, false);
+    double until = t + longestrest;
+    if (!keywaiting()) until = std::min(until, player_.due());
+    if (gettickhandler()) until = std::min(until, nexttick(t));
+    rest(until - now());
+    idlechecks_ = idlerun - 1;  // the next empty check rests at once
+    lastcheck_ = now();
+    lastend_ = -std::numeric_limits<double>::infinity();
   }
 
   int opendisplay() override {
@@ -121,7 +119,7 @@ class Window : public Backend {
       audiotried_ = true;
       audio_ = startaudio();
     }
-    present(true);
+    present(now(), false);
     return 0;
   }
 
@@ -138,8 +136,10 @@ class Window : public Backend {
 
  private:
   bool openwindow() {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's own surface, not a 3D texture (see present.cpp); the
+    // environment variable SDL_FRAMEBUFFER_ACCELERATION still chooses.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0, h = 0;
     windowsize(w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -147,14 +147,7 @@ class Window : public Backend {
     window_ = SDL_CreateWindow("TILVEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      return false;
-    }
-    pointer_ = makepointer(renderer_, &pointerw_, &pointerh_);
+    presenter_ = std::make_unique<Presenter>(window_);
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -162,34 +155,32 @@ class Window : public Backend {
     // The driver draws its own pointer; the host's would only confuse.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
-    shown_ = Shown();
     return true;
   }
 
   void closewindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (pointer_) SDL_DestroyTexture(pointer_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = pointer_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    texturew_ = textureh_ = 0;
   }
 
-  // --scale N gives N x 640 by N x 480; otherwise the largest such size that
-  // leaves room on the display.
+  // --scale N gives N x 640 by N x 480; otherwise 4:3 at about three
+  // quarters of the display's usable height (and never wider than most of
+  // its width).
   void windowsize(int& w, int& h) {
     int scale = options().scale;
-    if (scale <= 0) {
-      scale = 1;
-      SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while ((scale + 1) * 640 <= usable.w * 9 / 10 && (scale + 1) * 480 <= usable.h * 9 / 10)
-          scale++;
+    if (scale > 0) {
+      w = 640 * scale;
+      h = 480 * scale;
+      return;
     }
-    w = 640 * scale;
-    h = 480 * scale;
+    h = 480;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+      h = std::min(usable.h * 3 / 4, usable.w * 9 / 10 * 3 / 4);
+      h = std::max(h, 240);
+    }
+    w = h * 4 / 3;
   }
 
   double moveclock() {
@@ -202,11 +193,23 @@ class Window : public Backend {
     return t;
   }
 
-  void sleep(int ms) {
-    if (window_)
-      SDL_WaitEventTimeout(nullptr, ms);
+  // Sleeps ms, woken early by any event; the last fraction of a
+  // millisecond is slept out without waiting for events.
+  void rest(double ms) {
+    if (ms <= 0) return;
+    if (window_ && ms >= 1.0)
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
     else
-      SDL_Delay(static_cast<Uint32>(ms));
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(ms, longestrest)));
+  }
+
+  // A change waits to be shown that the frame limit holds back.
+  bool presentdue() { return presenter_ && presenter_->seen() && presenter_->pending(); }
+
+  void present(double t, bool limited) {
+    if (!presenter_) return;
+    if (limited && t - lastpresent_ < frame_) return;
+    if (presenter_->present()) lastpresent_ = t;
   }
 
   // Collects every waiting event; true when one of them was input.
@@ -227,7 +230,8 @@ class Window : public Backend {
           input |= mouse(e);
           break;
         case SDL_WINDOWEVENT:
-          shown_.outw = -1;  // exposed or resized: draw again
+        case SDL_SYSWMEVENT:
+          if (presenter_) presenter_->event(e);
           break;
         default:
           break;
@@ -282,14 +286,14 @@ class Window : public Backend {
     }
     hostbuttons_ = buttons;
     const Screen& s = screen();
-    if (s.width <= 0 || s.height <= 0) return false;
+    if (s.width <= 0 || s.height <= 0 || !presenter_) return false;
     // Window points into drawing pixels (they differ on high-density screens).
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSizeInPixels(window_, &ow, &oh);
     double lx = ww > 0 ? static_cast<double>(wx) * ow / ww : wx;
     double ly = wh > 0 ? static_cast<double>(wy) * oh / wh : wy;
-    SDL_Rect dst = picture();
+    SDL_Rect dst = presenter_->picture();
     if (dst.w <= 0 || dst.h <= 0) return false;
     int px = std::clamp(static_cast<int>((lx - dst.x) * s.width / dst.w), 0, s.width - 1);
     int py = std::clamp(static_cast<int>((ly - dst.y) * s.height / dst.h), 0, s.height - 1);
@@ -302,84 +306,17 @@ class Window : public Backend {
     return true;
   }
 
-  SDL_Rect picture() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    Area a = fourbythree(w, h);
-    return SDL_Rect{a.x, a.y, a.w, a.h};
-  }
-
-  Shown look() {
-    const Screen& s = screen();
-    Shown now;
-    now.version = s.version;
-    now.visual = s.visual;
-    now.width = s.width;
-    now.height = s.height;
-    if (s.width > 0) now.palette = currentpalette();
-    now.pointer = mousedrv_present() && mousedrv_visible();
-    if (now.pointer) mousedrv_position(&now.px, &now.py);
-    SDL_GetRendererOutputSize(renderer_, &now.outw, &now.outh);
-    return now;
-  }
-
-  void present(bool force) {
-    if (!window_) return;
-    double t = now();
-    if (!force && t - lastpresent_ < frame_) return;
-    Shown want = look();
-    if (!force && want == shown_) return;
-    const Screen& s = screen();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (s.width > 0 && s.height > 0) {
-      if (texturew_ != s.width || textureh_ != s.height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
-        texturew_ = s.width;
-        textureh_ = s.height;
-      }
-      visiblergb(pixels_);
-      if (texture_ && pixels_.size() == static_cast<size_t>(s.width) * s.height) {
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), s.width * 4);
-        SDL_Rect dst = picture();
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        if (want.pointer && pointer_) drawpointer(dst, want.px, want.py);
-      }
-    }
-    SDL_RenderPresent(renderer_);
-    shown_ = want;
-    lastpresent_ = t;
-  }
-
-  // The arrow is drawn in the screen's own pixels, so it keeps the size and
-  // shape it had on the monitor; in the 320-pixel mode the driver drew its
-  // 16-unit-wide shape on 8 double-wide pixels.
-  void drawpointer(const SDL_Rect& dst, int mx, int my) {
-    const Screen& s = screen();
-    int units = std::max(1, mousedrv_xunits());
-    double sx = static_cast<double>(dst.w) / s.width, sy = static_cast<double>(dst.h) / s.height;
-    SDL_Rect r{dst.x + static_cast<int>(mx / units * sx), dst.y + static_cast<int>(my * sy),
-               std::max(1, static_cast<int>(pointerw_ * sx / units + 0.5)),
-               std::max(1, static_cast<int>(pointerh_ * sy + 0.5))};
-    SDL_RenderSetClipRect(renderer_, &dst);
-    SDL_RenderCopy(renderer_, pointer_, nullptr, &r);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-  }
-
+  static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
+  static constexpr double follow = 4.0;      // ms: a wait this close after the last one runs on from it
+  static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;
-  double clock_ = 0, lastidle_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
-  static constexpr int idlerun = 4;  // empty checks in a row, each within 1 ms, before a rest
+  double clock_ = 0, lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
+  double lastend_ = -std::numeric_limits<double>::infinity();
   int idlechecks_ = 0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture *texture_ = nullptr, *pointer_ = nullptr;
-  int texturew_ = 0, textureh_ = 0, pointerw_ = 0, pointerh_ = 0;
-  std::vector<uint32_t> pixels_;
-  Shown shown_;
+  std::unique_ptr<Presenter> presenter_;
   bool audio_ = false, audiotried_ = false;
   int lastmx_ = -1, lastmy_ = -1;
   unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
