@@ -55,7 +55,7 @@ waitfor() {  # TEXT FILE [TENTHS]
   for _ in $(seq "${3:-300}"); do grep -qF "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
   echo "measure: '$1' never appeared in $2" >&2; return 1
 }
-report() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
+report() { awk -v k="$1" '$1 == k {print $2}' "$2" 2>/dev/null; }
 window() { xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1; }
 record() { echo "$2" >> "$work/$1.txt"; }
 
@@ -80,7 +80,7 @@ hidden() {  # FIGURE: CPU with the window unmapped
   local w; w=$(window)
   xdotool windowunmap --sync "$w"; sleep 1
   record "$1" "$(cpu "$game")"
-  xdotool windowmap --sync "$w"; sleep 1
+  xdotool windowmap --sync "$w"; xdotool windowfocus --sync "$w" 2>/dev/null || true; sleep 1
 }
 
 for run in $(seq "$runs"); do

@@ -37,6 +37,8 @@ TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
   EXPECT_TRUE(fs::exists(root / "share/icons/hicolor/scalable/apps/tilven.svg"));
   EXPECT_TRUE(fs::exists(root / "share/icons/hicolor/64x64/apps/tilven.png"));
   EXPECT_NE(slurp(root / "share/man/man6/tilven.6").find(".TH TILVEN 6"), std::string::npos);
+  EXPECT_NE(slurp(root / "share/man/man1/grfmake.1").find(".TH GRFMAKE 1"), std::string::npos);
+  EXPECT_NE(slurp(root / "share/man/man1/printpreview.1").find(".TH PRINTPREVIEW 1"), std::string::npos);
 
   std::string entry = slurp(root / "share/applications/tilven.desktop");
   EXPECT_NE(entry.find("Exec=tilven\n"), std::string::npos);
@@ -47,6 +49,22 @@ TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
     EXPECT_EQ(std::system(validate.c_str()), 0);
   }
   fs::remove_all(dest);
+}
+
+// An install to another prefix than the one configured: the desktop entry
+// and the manual page name the pictures where that install put them.
+TEST(Install, DesktopEntryFollowsThePrefixGivenWhenInstalling) {
+  fs::path prefix = fs::temp_directory_path() / ("tilven-prefix-" + std::to_string(getpid()));
+  fs::remove_all(prefix);
+  std::string cmd = "cmake --install '" TILVEN_BINARY_DIR "' --prefix '" + prefix.string() + "' >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  fs::path pictures = prefix / "share/tilven/pictures";
+  EXPECT_TRUE(fs::exists(pictures / "TILVEN.GRF"));
+  std::string entry = slurp(prefix / "share/applications/tilven.desktop");
+  EXPECT_NE(entry.find("Path=" + pictures.string() + "\n"), std::string::npos) << entry;
+  EXPECT_NE(slurp(prefix / "share/man/man6/tilven.6").find(pictures.string()), std::string::npos);
+  fs::remove_all(prefix);
 }
 
 }  // namespace

@@ -198,6 +198,32 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
   EXPECT_EQ(transcript().back(), "exit 0");
 }
 
+// With a window manager, as on a desktop: Alt+Enter puts the picture on the
+// whole screen, scaled up, and Alt+Enter again brings the window back to its
+// size.
+TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
+  if (!installed("xdotool") || !installed("openbox") || !installed("convert") || !installed("import"))
+    GTEST_SKIP() << "xdotool, openbox or ImageMagick is not installed (scripts/setup.sh installs them)";
+  onx(std::string(helpers) +
+      "openbox >/dev/null 2>&1 &\nM=$!\n"
+      "for i in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done\n"
+      "\"$TILVEN\" --no-mouse --scale 1 --transcript t.txt &\nP=$!\n"
+      "findwindow; waitfor TILVEN\n"
+      "size() { xdotool getwindowgeometry --shell \"$W\" | grep -E '^(WIDTH|HEIGHT)=' | tr '\\n' ' '; }\n"
+      "until_size() { for i in $(seq 1 100); do size > \"$2\"; grep -q \"$1\" \"$2\" && return 0; sleep 0.1; done; }\n"
+      "xdotool windowfocus --sync \"$W\" 2>/dev/null; size > before\n"
+      "xdotool key alt+Return; until_size 'WIDTH=1024 HEIGHT=768' full; sleep 0.5\n"
+      // Outside the 640x480 window's place, right of it, the fan shows.
+      "import -window root full.png; convert full.png -crop 180x768+844+0 -format %k info: > colours\n"
+      "xdotool key alt+Return; until_size 'WIDTH=640 HEIGHT=480' after\n"
+      "kill -TERM $P; wait $P; echo $? > status; kill $M\n");
+  EXPECT_EQ(slurp(dir_ / "before"), "WIDTH=640 HEIGHT=480 ") << log();
+  EXPECT_EQ(slurp(dir_ / "full"), "WIDTH=1024 HEIGHT=768 ") << log();
+  EXPECT_GE(std::atoi(slurp(dir_ / "colours").c_str()), 3) << "the full screen does not show the picture";
+  EXPECT_EQ(slurp(dir_ / "after"), "WIDTH=640 HEIGHT=480 ") << log();
+  EXPECT_EQ(status(), 0) << log();
+}
+
 TEST_F(Window, AQuitRequestEndsWithStatusZero) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   // Closing the window arrives as a quit request; so does SIGTERM, which is

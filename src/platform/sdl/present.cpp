@@ -88,7 +88,8 @@ void Presenter::event(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
-      outw_ = -1;  // the window's surface is made anew
+      outw_ = -1;  // the window's surface is made anew, and drawn whole
+      whole_ = true;
       break;
     default:
       break;
