@@ -11,8 +11,12 @@ ScaleAxis sharpaxis(int source, int output) {
   a.index.assign(static_cast<size_t>(std::max(output, 0)), 0);
   a.weight.assign(a.index.size(), 0);
   if (source <= 0 || output <= 0) return a;
-  // The whole-number enlargement that reaches the output size or more.
-  const int k = std::max(1, (output + source - 1) / source);
+  // The whole-number enlargement that reaches the output size or more, and,
+  // when growing, leaves every block wide enough that at least one output
+  // pixel shows it unblended (k >= output / (output - source)): a one-pixel
+  // line stays a sharp line at any size.
+  int k = std::max(1, (output + source - 1) / source);
+  if (output > source) k = std::max(k, (output + (output - source) - 1) / (output - source));
   const double big = static_cast<double>(source) * k;
   for (int o = 0; o < output; o++) {
     // The output pixel's centre on the enlarged picture, whose texels have

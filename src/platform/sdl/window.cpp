@@ -7,8 +7,11 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -23,7 +26,9 @@
 #include "platform/options.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/speaker.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/displaywait.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
 
@@ -46,10 +51,17 @@ class Window : public Backend {
 
   void wait(double ms) override {
     double t = now();
-    // A wait that follows closely on the end of the one before (the notes
-    // of a tune, the steps of a blinking cursor) runs on from that end, so
-    // that the small lateness of every wake-up never adds up.
-    double from = (t >= lastend_ && t - lastend_ < follow) ? lastend_ : t;
+    // A wait that follows on the end of the one before with next to no work
+    // of the program between (the notes of a tune, the steps of a blinking
+    // cursor) runs on from that end: the lateness of a wake-up, which a busy
+    // machine can make several milliseconds, then never adds up, and a tune
+    // keeps its tempo. Work of the program between two waits still counts.
+    double worked = threadms() - lastendcpu_;
+    double behind = t - lastend_;
+    // A sounding note never catches up more than a late wake-up: after a
+    // hidden window's coarse waits (below) a tone starts on time.
+    double most = speakeron() ? audiblecatchup : catchup;
+    double from = (behind >= 0 && behind < most && worked < follow) ? lastend_ : t;
     double end = from + std::max(ms, 0.0);
     for (;;) {
       pump();
@@ -57,11 +69,19 @@ class Window : public Backend {
       present(t, true);
       if (t >= end) break;
       double until = end;
+      // Nobody sees the window and nothing sounds: the waits of a loop
+      // (a blinking cursor) are slept out together, a tenth of a second at
+      // a time; the waits that follow run on from their ends and pass at
+      // once. An event still wakes the program at once.
+      if (presenter_ && !presenter_->seen() && !speakeron() && std::isinf(player_.due()))
+        until = std::max(until, std::ceil(t / coarse) * coarse);
       if (gettickhandler()) until = std::min(until, nexttick(t));
       if (presentdue()) until = std::min(until, lastpresent_ + frame_);
+      if (audio_) audioidle(t);
       rest(until - t);
     }
     lastend_ = end;
+    lastendcpu_ = threadms();
   }
 
   void checkinput() override {
@@ -88,6 +108,7 @@ class Window : public Backend {
     double until = t + longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
     if (gettickhandler()) until = std::min(until, nexttick(t));
+    if (audio_) audioidle(t);
     rest(until - now());
     idlechecks_ = idlerun - 1;  // the next empty check rests at once
     lastcheck_ = now();
@@ -148,6 +169,7 @@ class Window : public Backend {
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
     presenter_ = std::make_unique<Presenter>(window_);
+    watchdisplay(window_);
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -183,6 +205,13 @@ class Window : public Backend {
     w = h * 4 / 3;
   }
 
+  // The processor time this thread has used, in milliseconds.
+  static double threadms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+  }
+
   double moveclock() {
     double t = now();
     if (t > clock_) {
@@ -193,12 +222,11 @@ class Window : public Backend {
     return t;
   }
 
-  // Sleeps ms, woken early by any event; the last fraction of a
-  // millisecond is slept out without waiting for events.
+  // Sleeps ms, woken early by any event.
   void rest(double ms) {
     if (ms <= 0) return;
-    if (window_ && ms >= 1.0)
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    if (window_)
+      waitdisplay(ms);
     else
       std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(ms, longestrest)));
   }
@@ -307,12 +335,15 @@ class Window : public Backend {
   }
 
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
-  static constexpr double follow = 4.0;      // ms: a wait this close after the last one runs on from it
+  static constexpr double follow = 2.0;      // ms of work between two waits that still run on
+  static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
+  static constexpr double audiblecatchup = 40.0;  // ms: the same while the speaker sounds
+  static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
   static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;
   double clock_ = 0, lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
-  double lastend_ = -std::numeric_limits<double>::infinity();
+  double lastend_ = -std::numeric_limits<double>::infinity(), lastendcpu_ = 0;
   int idlechecks_ = 0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
