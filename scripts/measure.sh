@@ -44,11 +44,13 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # CPU time of a process and all its threads, in nanoseconds.
-cpuns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
-# Percent of one core that process $1 uses over $each seconds.
+cpuns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}' || true; }
+# Percent of one core that process $1 uses over $each seconds (nothing when
+# the process is gone by then).
 cpu() {
   local a b
   a=$(cpuns "$1"); sleep "$each"; b=$(cpuns "$1")
+  kill -0 "$1" 2>/dev/null || { echo "measure: the game ended early" >&2; return 0; }
   echo "($b - $a) / ($each * 10000000)" | bc -l
 }
 waitfor() {  # TEXT FILE [TENTHS]
@@ -57,7 +59,7 @@ waitfor() {  # TEXT FILE [TENTHS]
 }
 report() { awk -v k="$1" '$1 == k {print $2}' "$2" 2>/dev/null; }
 window() { xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1; }
-record() { echo "$2" >> "$work/$1.txt"; }
+record() { [ -z "$2" ] || echo "$2" >> "$work/$1.txt"; }
 
 # Starts the game under the launch watcher; sets $game and records the launch.
 start() {
@@ -78,9 +80,10 @@ stop() {
 }
 hidden() {  # FIGURE: CPU with the window unmapped
   local w; w=$(window)
-  xdotool windowunmap --sync "$w"; sleep 1
+  [ -n "$w" ] || { echo "measure: no window to hide" >&2; return 0; }
+  xdotool windowunmap --sync "$w" || true; sleep 1
   record "$1" "$(cpu "$game")"
-  xdotool windowmap --sync "$w"; xdotool windowfocus --sync "$w" 2>/dev/null || true; sleep 1
+  xdotool windowmap --sync "$w" || true; xdotool windowfocus --sync "$w" 2>/dev/null || true; sleep 1
 }
 
 for run in $(seq "$runs"); do
@@ -89,20 +92,21 @@ for run in $(seq "$runs"); do
   start
   sleep 2
   record tune "$(cpu "$game")"
-  xdotool key Escape
-  waitfor '"* IMAGES "' t.txt; sleep 1
+  xdotool key Escape || true
+  waitfor '"* IMAGES "' t.txt || true; sleep 1
   record menu "$(cpu "$game")"
   hidden hiddenmenu
-  xdotool key a; sleep 1  # a key that the menu never reads
+  xdotool key a || true; sleep 1  # a key that the menu never reads
   record keymenu "$(cpu "$game")"
   stop
   # Keyboard only: a puzzle at the starting level, its cursor blinking.
   start K
-  waitfor TILVEN t.txt; sleep 1
-  xdotool key Escape; waitfor '"* IMAGES "' t.txt; sleep 1
-  xdotool key Return; waitfor 'START' t.txt; sleep 0.5
-  xdotool key Return; waitfor 'PRESS' t.txt; sleep 0.5
-  xdotool key space; waitfor 'SCORE' t.txt 50 2>/dev/null || { xdotool key space; waitfor 'SCORE' t.txt; }
+  waitfor TILVEN t.txt || true; sleep 1
+  xdotool key Escape || true; waitfor '"* IMAGES "' t.txt || true; sleep 1
+  xdotool key Return || true; waitfor 'START' t.txt || true; sleep 0.5
+  xdotool key Return || true; waitfor 'PRESS' t.txt || true; sleep 0.5
+  xdotool key space || true
+  waitfor 'SCORE' t.txt 50 2>/dev/null || { xdotool key space || true; waitfor 'SCORE' t.txt || true; }
   sleep 1
   record puzzle "$(cpu "$game")"
   hidden hiddenpuzzle
@@ -114,7 +118,7 @@ if [ "$span" != 0 ]; then
   echo "the whole title tune (about 75 s)" >&2
   tunespan() { awk '/speaker on/ && !s {s = $1} /speaker off/ {e = $1} /IMAGES/ {exit} END {printf "%.3f\n", e - s}' "$1"; }
   start K
-  waitfor '"* IMAGES "' t.txt 1200
+  waitfor '"* IMAGES "' t.txt 1200 || true
   windowspan=$(tunespan t.txt)
   stop
   printf 'wait 100000\n' > long.txt

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, playing and testing need,
 # asking apt only for what is missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libpng-dev libgtest-dev
           libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps
           openbox debhelper lintian dpkg-dev)
 missing=()

@@ -1,6 +1,7 @@
 // Entry point: the platform's options, the backend, then the game.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
+#include "platform/picturefolders.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -54,12 +56,34 @@ const char usage[] =
     "  --no-mouse           no mouse driver answers\n"
     "  --scale N            window size N times 640x480\n"
     "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
+    "  --pictures DIR       play the pictures in DIR, as if started there\n"
+    "  --own-pictures       play your own pictures folder, ~/.local/share/tilven/pictures\n"
+    "                       (made on first use, with the pictures that ship)\n"
     "  --help, --version    print this or the version and exit\n";
 
 [[noreturn]] void optionerror(const std::string& message) {
   std::fprintf(stderr, "tilven: %s\n", message.c_str());
   std::fprintf(stderr, "Try 'tilven --help' for the options.\n");
   std::exit(2);
+}
+
+// A file named on the command line or in a script belongs to the folder
+// the program was started in, even when it plays in another.
+std::string fromstart(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.string();
+}
+
+// The folder to play in, from --pictures or --own-pictures; empty for the
+// current one.
+std::string picturefolder(const pc::Options& o) {
+  if (!o.ownpictures) return o.pictures;
+  std::string error;
+  std::string folder = pc::ownpicturesfolder(error);
+  if (folder.empty() || !pc::prepareownpictures(folder, error)) optionerror(error);
+  return folder;
 }
 
 }  // namespace
@@ -76,6 +100,13 @@ int main(int argc, char** argv) {
     std::printf("tilven %s\n", TILVEN_VERSION);
     return 0;
   }
+  const std::string folder = picturefolder(o);
+  if (!folder.empty()) {
+    o.screenshot = fromstart(o.screenshot);
+    o.wav = fromstart(o.wav);
+    if (o.lpt1) o.lpt1 = fromstart(*o.lpt1);
+    if (o.lpt2) o.lpt2 = fromstart(*o.lpt2);
+  }
   pc::setoptions(o);
 
   if (!pc::setadapter(o.adapter)) optionerror("unknown adapter '" + o.adapter + "'");
@@ -86,6 +117,10 @@ int main(int argc, char** argv) {
     optionerror("cannot write the transcript " + o.transcript);
   std::vector<pc::ScriptLine> script;
   if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
+  if (!folder.empty()) {
+    for (pc::ScriptLine& line : script) line.file = fromstart(line.file);
+    if (!pc::enterpicturefolder(folder, error)) optionerror(error);
+  }
 
   if (o.headless) pc::useheadless(script);
   else pc::usewindow(script);

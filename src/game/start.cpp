@@ -39,6 +39,8 @@ bool startprompt() {
   return true;
 }
 
+}  // namespace
+
 // Positions of the table, and the grid lines that then belong to each square.
 void laygrid() {
   for (int16_t row = 0; row < gridrows; row++) {
@@ -53,6 +55,8 @@ void laygrid() {
     }
   }
 }
+
+namespace {
 
 // The solved board on page 1, for a view that only has to show it.
 void copytopageone() {

@@ -35,7 +35,8 @@ const OptionRow optiontable[] = {
     {"transcript", Kind::Value}, {"wav", Kind::Value},    {"lpt1", Kind::Value},
     {"lpt2", Kind::Value},       {"seed", Kind::Value},   {"adapter", Kind::Value},
     {"no-mouse", Kind::Flag},    {"scale", Kind::Value},  {"fullscreen", Kind::Flag},
-    {"help", Kind::Flag},        {"version", Kind::Flag},
+    {"help", Kind::Flag},        {"version", Kind::Flag}, {"pictures", Kind::Value},
+    {"own-pictures", Kind::Flag},
 };
 
 // Stores one option with its value (empty for flags); false with a message.
@@ -51,6 +52,8 @@ bool apply(const std::string& name, const std::string& value, Options& o, std::s
   else if (name == "adapter") o.adapter = value;
   else if (name == "no-mouse") o.nomouse = true;
   else if (name == "fullscreen") o.fullscreen = true;
+  else if (name == "pictures") o.pictures = value;
+  else if (name == "own-pictures") o.ownpictures = true;
   else if (name == "help") o.help = true;
   else if (name == "version") o.version = true;
   else if (name == "seed") {
@@ -111,6 +114,10 @@ bool parseoptions(int argc, char** argv, Options& out, std::string& error) {
       return false;
     }
     if (!apply(name, value, o, error)) return false;
+  }
+  if (o.ownpictures && !o.pictures.empty()) {
+    error = "--pictures and --own-pictures name two folders to play in; give one";
+    return false;
   }
   out = o;
   return true;

@@ -15,6 +15,8 @@ struct Options {
   bool nomouse = false;
   int scale = 0;  // 0: pick a size that fits the display
   bool fullscreen = false;
+  std::string pictures;      // the folder to play in; empty: the current one
+  bool ownpictures = false;  // play in the player's own pictures folder
   bool help = false, version = false;
   std::vector<std::string> gameargs;  // everything else, in order
 };

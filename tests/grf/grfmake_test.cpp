@@ -3,6 +3,7 @@
 // shipped pictures all pass the renderer's tests.
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "grftest.h"
 #include "platform/png.h"
@@ -274,9 +275,9 @@ TEST_F(GrfmakeTest, ShippedPicturesPassAndDrawOnEveryScreen) {
 
 namespace {
 
-// The balloon's wide sky and meadow are there for MASTER level: many of
-// its 9 x 9 squares must look exactly alike (their top row and left column,
-// where the grid lines go, aside), in sixteen colours and in two.
+// The balloon keeps a strip of plain sky along its top for MASTER level:
+// there its 9 x 9 squares look exactly alike (their top row and left
+// column, where the grid lines go, aside), in sixteen colours and in two.
 TEST_F(GrfmakeTest, TheBalloonHasLookAlikeSquaresAtMaster) {
   std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BALLOON.GRF");
   for (char letter : {'V', 'G'}) {
@@ -296,9 +297,92 @@ TEST_F(GrfmakeTest, TheBalloonHasLookAlikeSquaresAtMaster) {
           withatwin++;
           break;
         }
-    EXPECT_GE(withatwin, 30) << letter;
+    EXPECT_GE(withatwin, 7) << letter;
     closegraph();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The look-alike check passes every shipped picture: below MASTER no square
+// looks exactly like another, on any screen of the game.
+TEST_F(GrfmakeTest, CheckPassesEveryShippedPicture) {
+  std::string files;
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TILVEN_IMAGES_DIR))
+    if (entry.path().extension() == ".GRF") files += " '" + entry.path().string() + "'", pictures++;
+  runresult r = run("--check" + files);
+  EXPECT_EQ(r.status, 0) << r.output;
+  size_t passes = 0;
+  for (size_t at = r.output.find("passes:"); at != std::string::npos; at = r.output.find("passes:", at + 1)) passes++;
+  EXPECT_EQ(passes, static_cast<size_t>(pictures)) << r.output;
+  // Ten screens, one row each.
+  for (const char* row : {"V VGA", "E EGA", "F EGA", "L EGA", "N EGA", "C CGA", "G CGA", "M MCGA", "Q MCGA", "H Herc"})
+    EXPECT_NE(r.output.find(std::string("  ") + row), std::string::npos) << row;
+  // The balloon's plain strip of sky is merged at MASTER on the VGA screen.
+  EXPECT_NE(r.output.find("on VE, MASTER merges: (0,0)=(1,0)=(2,0)=(3,0)=(4,0)=(5,0)=(6,0)=(7,0)=(8,0)"),
+            std::string::npos)
+      << r.output;
+}
+
+// A picture of plain blue with one red spot in its top-left square: at
+// KID'S the other eight squares are all alike, on every screen; the check
+// names them and fails. A file that does not draw under its name fails too.
+TEST_F(GrfmakeTest, CheckNamesTwinsAndFailsOnThem) {
+  std::vector<uint8_t> px(640 * 464, 0);
+  for (int y = 40; y < 100; y++)
+    for (int x = 40; x < 120; x++) px[y * 640 + x] = 1;
+  ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 640, 464, px.data(), {0x0000AA, 0xFF5555}));
+  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "SPOT.GRF").string() + "'").status, 0);
+  runresult r = run("--check '" + (dir / "SPOT.GRF").string() + "'");
+  EXPECT_EQ(r.status, 1) << r.output;
+  const size_t row = r.output.find("  V VGA 640x350");
+  ASSERT_NE(row, std::string::npos) << r.output;
+  std::istringstream words(r.output.substr(row, r.output.find('\n', row) - row));
+  std::string letter, adapter, size, kids;
+  words >> letter >> adapter >> size >> kids;
+  EXPECT_EQ(kids, "8/9") << r.output;
+  EXPECT_NE(r.output.find("KID'S twins: (1,0)=(2,0)=(0,1)=(1,1)=(2,1)=(0,2)=(1,2)=(2,2)"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("FAILS"), std::string::npos);
+
+  std::filesystem::copy_file(dir / "SPOT.GRF", dir / "OTHER.GRF");
+  r = run("--check '" + (dir / "OTHER.GRF").string() + "' '" + (dir / "SPOT.GRF").string() + "'");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("the game cannot draw it"), std::string::npos) << r.output;
+}
+
+// Without an output name the picture goes into the player's own pictures
+// folder (made, with the shipped pictures, on first use) under an 8.3
+// upper-case name; squares alike below MASTER bring a warning, not a failure.
+TEST_F(GrfmakeTest, WithoutAnOutputNameThePictureGoesIntoTheOwnFolder) {
+  std::vector<uint8_t> px(64 * 48, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "my pic.v2.png").string(), 64, 48, px.data(), {0x0000AA}));
+  std::filesystem::copy_file(dir / "my pic.v2.png", dir / "a_very_long_name.png");
+  const std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' ";
+  const std::filesystem::path own = dir / "data/tilven/pictures";
+  struct namecase {
+    const char* options;
+    const char* picture;
+    const char* grf;
+  };
+  for (const namecase& c : {namecase{"", "my pic.v2.png", "MYPIC.GRF"}, namecase{"", "a_very_long_name.png", "A_VERY_L.GRF"},
+                            namecase{"--name MINE.GRF ", "my pic.v2.png", "MINE.GRF"}}) {
+    std::FILE* p = popen((env + "'" + grfmake + "' " + c.options + "'" + (dir / c.picture).string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    int st = pclose(p);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << output;
+    EXPECT_NE(output.find("wrote " + (own / c.grf).string()), std::string::npos) << output;
+    EXPECT_NE(output.find("warning: below MASTER"), std::string::npos) << output;  // all one blue
+    EXPECT_EQ(run("--check '" + (own / c.grf).string() + "'").status, 1) << c.grf << " draws under its name";
+  }
+  EXPECT_TRUE(std::filesystem::exists(own / "TILVEN.GRF"));
+  EXPECT_TRUE(std::filesystem::exists(own / "PARROT.PCX"));
 }
 
 }  // namespace

@@ -68,3 +68,92 @@ TEST(Install, DesktopEntryFollowsThePrefixGivenWhenInstalling) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop entry's second action, as a desktop runs it: its Exec line,
+// with the installed programs first on PATH, in a fresh home.
+std::string actionexec(const std::string& entry, const std::string& action) {
+  size_t group = entry.find("[Desktop Action " + action + "]");
+  if (group == std::string::npos) return "";
+  size_t exec = entry.find("\nExec=", group);
+  size_t next = entry.find("\n[", group + 1);
+  if (exec == std::string::npos || (next != std::string::npos && exec > next)) return "";
+  size_t end = entry.find('\n', exec + 1);
+  return entry.substr(exec + 6, end == std::string::npos ? std::string::npos : end - exec - 6);
+}
+
+bool installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The two steps of a player's own picture, from a scratch installation:
+// grfmake makes it into the own pictures folder (which it creates, with
+// the shipped pictures in it), and the desktop entry's action plays it, in
+// a real window on a virtual X display.
+TEST(Install, TheDesktopActionPlaysAPictureGrfmakeMadeIntoTheOwnFolder) {
+  if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  fs::path dir = fs::temp_directory_path() / ("tilven-own-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home");
+  const fs::path prefix = dir / "prefix";
+  std::string cmd = "cmake --install '" TILVEN_BINARY_DIR "' --prefix '" + prefix.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const std::string exec = actionexec(slurp(prefix / "share/applications/tilven.desktop"), "own-pictures");
+  ASSERT_EQ(exec, "tilven --own-pictures");
+
+  // A picture of the player's: three bands of colour, as a PPM file.
+  {
+    std::ofstream ppm(dir / "my photo.ppm", std::ios::binary);
+    ppm << "P6\n64 48\n255\n";
+    for (int y = 0; y < 48; y++)
+      for (int x = 0; x < 64; x++) ppm << (y < 16 ? "\xff\x55\x55" : y < 32 ? "\x55\xff\x55" : "\x55\x55\xff");
+  }
+  // The picker lists the folder in name order: MYPHOTO comes after the
+  // shipped pictures whose names sort before it.
+  int downs = 0;
+  for (const auto& e : fs::directory_iterator(TILVEN_IMAGES_DIR))
+    if (e.path().extension() == ".GRF" && e.path().filename().string() < "MYPHOTO.GRF") downs++;
+  std::string script = "wait 500\nkey space\nwait 1500\n";  // the title, to its end
+  for (int i = 0; i < downs; i++) script += "key down\n";
+  script += "key enter\n"                 // MYPHOTO in the picker
+            "key enter\n"                 // START: the picture is drawn
+            "wait 300\nshot " + (dir / "prompt.png").string() + "\n"
+            "key esc\nwait 1500\n"      // cancel at the start prompt
+            "key enter\nwait 700\n"      // the picker again, on MYPHOTO
+            "key up\nwait 400\nkey enter\nwait 400\nkey enter\n";  // QUIT
+  std::ofstream(dir / "s.txt") << script;
+
+  std::ofstream(dir / "run.sh")
+      << "export HOME='" << (dir / "home").string() << "'\n"
+      << "unset XDG_DATA_HOME\n"
+      << "export PATH='" << (prefix / "bin").string() << "':\"$PATH\"\n"
+      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+      << "grfmake 'my photo.ppm' > grfmake.txt 2>&1 || exit 9\n"
+      << "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.log &\n"
+      << "X=$!\n"
+      << "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
+      << "export DISPLAY=:$(cat display)\n"
+      << "cd /\n"  // the action runs wherever the desktop is
+      << exec << " --no-mouse --scale 1 --script '" << (dir / "s.txt").string() << "' --transcript '"
+      << (dir / "t.txt").string() << "'\n"
+      << "echo $? > '" << (dir / "status").string() << "'\n"
+      << "kill $X\n";
+  cmd = "cd '" + dir.string() + "' && timeout 90 sh run.sh >log.txt 2>&1";
+  int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(dir / "log.txt") << slurp(dir / "grfmake.txt");
+
+  const fs::path own = dir / "home/.local/share/tilven/pictures";
+  EXPECT_NE(slurp(dir / "grfmake.txt").find("wrote " + (own / "MYPHOTO.GRF").string()), std::string::npos)
+      << slurp(dir / "grfmake.txt");
+  for (const char* picture : {"MYPHOTO.GRF", "TILVEN.GRF", "BALLOON.GRF", "PARROT.PCX"})
+    EXPECT_TRUE(fs::exists(own / picture)) << picture;
+  EXPECT_EQ(slurp(dir / "status"), "0\n") << slurp(dir / "log.txt");
+  const std::string transcript = slurp(dir / "t.txt");
+  EXPECT_NE(transcript.find("\"MYPHOTO.GRF\""), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("PRESS ANY KEY TO START"), std::string::npos) << transcript;
+  EXPECT_TRUE(fs::exists(dir / "prompt.png"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

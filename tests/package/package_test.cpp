@@ -75,9 +75,9 @@ TEST(Package, BuildsPassesLintianAndPlaysFromItsPictures) {
   ASSERT_TRUE(p.solved());
   std::string script = plan::opening(false, 0) + p.lines() + "wait 200\n";
   testrun::writefile(dir / "kid.txt", script);
-  int status = sh("cd '" + pictures.string() + "' && '" + game.string() + "' --headless K --seed " +
-                  std::to_string(seed) + " --script '" + (dir / "kid.txt").string() + "' --transcript '" +
-                  (dir / "t.txt").string() + "' >/dev/null 2>&1");
+  int status = sh("cd '" + dir.string() + "' && '" + game.string() + "' --headless K --seed " +
+                  std::to_string(seed) + " --pictures '" + pictures.string() +
+                  "' --script kid.txt --transcript t.txt >/dev/null 2>&1");
   EXPECT_EQ(status, 0);
   std::string transcript = testrun::readfile(dir / "t.txt");
   EXPECT_NE(transcript.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << transcript.substr(0, 2000);

@@ -211,8 +211,12 @@ TEST_F(GameRun, CancelAtTheStartPromptGoesBackToThePicker) {
   }
 }
 
+// The balloon keeps a strip of plain sky for MASTER; it is the one picture
+// in the folder here, so the picker's first name.
 TEST_F(GameRun, LookAlikeSquaresAtMasterStandInForEachOther) {
-  plan::board b = plan::scrambled(dir, 9, "V", 4);
+  std::filesystem::remove(dir / "TILVEN.GRF");
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BALLOON.GRF");
+  plan::board b = plan::scrambled(dir, 9, "V", 4, "BALLOON.GRF");
   plan::player p(b, false);
   int a = 0, c = 0;
   ASSERT_TRUE(p.alikepair(&a, &c)) << "the picture should have plain squares at MASTER";

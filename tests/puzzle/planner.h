@@ -32,7 +32,7 @@ struct board {
 
 // The board after the scramble of the first puzzle of a run with this seed.
 inline board scrambled(const std::filesystem::path& dir, unsigned seed, const char* letter,
-                       uint8_t level) {
+                       uint8_t level, const char* picture = "TILVEN.GRF") {
   pc::usetestbackend();
   pc::Options o = pc::options();
   o.seed = seed;
@@ -46,10 +46,10 @@ inline board scrambled(const std::filesystem::path& dir, unsigned seed, const ch
   gamestate.mouseinuse = 0;
   gamestate.picturesource = 1;
   gamestate.level = level;
-  gamestate.picturename = "TILVEN.GRF";
+  gamestate.picturename = picture;
   setgrid(level);
   allocimages();
-  loadpicture("TILVEN.GRF");
+  loadpicture(picture);
   pc::testscript("key space\n");
   startpuzzle();
   board b;

@@ -2,6 +2,8 @@
 // game's, and how a wrong option ends the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       badcase{{"--seed", "4294967296"}, "--seed"},
                       badcase{{"--scale", "0"}, "--scale"}, badcase{{"--scale", "2x"}, "--scale"},
                       badcase{{"--headless=yes"}, "--headless"},
-                      badcase{{"--Headless"}, "--Headless"}));
+                      badcase{{"--Headless"}, "--Headless"}, badcase{{"--pictures"}, "--pictures"},
+                      badcase{{"--pictures", "p", "--own-pictures"}, "--own-pictures"}));
 
 // As a process: the same errors end it with status 2, one line saying what
 // is wrong and one pointing at --help, on standard error only.
@@ -116,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--script", "missing.txt"},
                       std::vector<std::string>{"--headless", "--script", "bad.txt"},
                       std::vector<std::string>{"--headless", "--transcript", "no/such/dir/t"},
-                      std::vector<std::string>{"--headless", "--wav", "no/such/dir/w.wav"}));
+                      std::vector<std::string>{"--headless", "--wav", "no/such/dir/w.wav"},
+                      std::vector<std::string>{"--headless", "--pictures", "no/such/folder"},
+                      std::vector<std::string>{"--headless", "--pictures", "bad.txt"}));
 
 TEST(CommandLine, BadScriptLineIsNamedByFileAndLine) {
   runtest::scratch dir("badscript");
@@ -133,7 +138,8 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   EXPECT_EQ(help.err, "");
   for (const char* word : {"usage: tilven", "--headless", "--script", "--screenshot",
                            "--transcript", "--wav", "--lpt1", "--seed", "--adapter", "--no-mouse",
-                           "--scale", "--fullscreen", "Esc", "  K  ", "grfmake", "printpreview"})
+                           "--scale", "--fullscreen", "--pictures", "--own-pictures", "Esc", "  K  ", "grfmake",
+                           "printpreview"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   runtest::outcome version = runtest::tilven(dir.dir, {"--version"});
   EXPECT_EQ(version.status, 0);
@@ -142,6 +148,56 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   runtest::outcome both = runtest::tilven(dir.dir, {"--headless", "--help", "C"});
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(both.out, help.out);
+}
+
+}  // namespace
+
+namespace {
+
+// --pictures DIR plays DIR as if started there: the picker lists its files,
+// while the files named on the command line and in the script stay in the
+// folder the program was started in.
+TEST(CommandLine, PicturesPlaysTheFolderAndKeepsOutputsWhereItWasStarted) {
+  runtest::scratch dir("pictures");
+  std::filesystem::create_directory(dir / "pics");
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "CAT.GRF", dir / "pics/CAT.GRF");
+  runtest::spill(dir / "s.txt", "key space\nwait 100\nshot menu.png\n");
+  runtest::outcome r = runtest::tilven(dir.dir, {"--headless", "--no-mouse", "--pictures", "pics", "--script",
+                                                 "s.txt", "--transcript", "t.txt", "--screenshot", "end.png"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(runtest::slurp(dir / "t.txt").find("\"CAT\""), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "menu.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "end.png"));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "pics")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1) << "nothing written among the pictures";
+}
+
+// --own-pictures makes the player's folder on first use with the shipped
+// pictures in it; a folder that is there already is the player's and is
+// left alone: no picture comes back, none is replaced.
+TEST(CommandLine, OwnPicturesFolderIsMadeOnceWithTheShippedPictures) {
+  runtest::scratch dir("ownpictures");
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const std::filesystem::path own = dir / "data/tilven/pictures";
+  runtest::outcome first = runtest::tilven(dir.dir, {"--headless", "--own-pictures"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  int shipped = 0;
+  for (const auto& e : std::filesystem::directory_iterator(TILVEN_IMAGES_DIR)) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".GRF" && ext != ".PCX") continue;
+    shipped++;
+    EXPECT_EQ(runtest::slurp(own / e.path().filename()), runtest::slurp(e.path())) << e.path();
+  }
+  EXPECT_GT(shipped, 0);
+
+  std::filesystem::remove(own / "LAKE.GRF");
+  runtest::spill(own / "TILVEN.GRF", "the player's own");
+  runtest::outcome again = runtest::tilven(dir.dir, {"--headless", "--own-pictures"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_FALSE(std::filesystem::exists(own / "LAKE.GRF"));
+  EXPECT_EQ(runtest::slurp(own / "TILVEN.GRF"), "the player's own");
+  unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // grfmake: turns pictures into GRF files. The pieces share these records.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,34 @@ std::vector<seedpoint> chooseseeds(const outline& lines, const std::vector<int>&
 std::vector<uint8_t> encodegrf(const outline& lines, const std::vector<grffilltype>& fills,
                                const colourplan& plan, const std::string& name, std::string& error);
 
+// The folder part of a path ("." when none, else with its final slash)
+// and, in name, the file name.
+std::string splitpath(const std::string& path, std::string& name);
+
+// Opens the screen of an option letter in this process, headless.
+void openscreen(char letter);
+// Opens the screen of an option letter (V, C, G, ...) in this process and
+// draws dir/name on it as the game draws a picture; false when dir cannot
+// be entered. A file that fails the format's tests ends the program.
+bool drawasgame(const std::string& dir, const std::string& name, char letter);
+
 // Draws the file with the game's renderer on the screens of the given
 // option letters (V, C, G, ...) and saves PREFIX-LETTER.png for each.
 bool preview(const std::string& grfpath, const std::string& prefix, const std::string& letters,
              std::string& error);
+
+// The look-alike check of one picture on every screen and level; prints
+// its table to out.
+enum class checkresult { passes, twins, unreadable };
+checkresult checkpicture(const std::string& path, FILE* out);
+
+// The player's own pictures: the 8.3 upper-case GRF name for a picture
+// file, the path a file name gets in the own pictures folder (made and
+// seeded when missing; empty with a reason on failure), and the report
+// after writing.
+std::string dosname(const std::string& picture);
+std::string ownpicturepath(const std::string& name, std::string& error);
+void reportownpicture(const std::string& path);
 
 // Colour helpers (linear light).
 struct rgb {

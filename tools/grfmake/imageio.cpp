@@ -1,10 +1,9 @@
 // Reading the pictures grfmake starts from: PNG through libpng, binary PNM
-// (P5, P6), and anything else (JPEG, GIF, BMP, SVG...) through ImageMagick's
-// convert when it is installed.
+// (P5, P6) in eight and sixteen bits, and anything else that SDL2_image
+// reads (JPEG, GIF, BMP, TGA, WebP, TIFF, SVG...).
+#include <SDL.h>
+#include <SDL_image.h>
 #include <png.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -94,35 +93,35 @@ bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
   return true;
 }
 
-// Lets convert turn the picture into PNM on a pipe; no shell, so any file
-// name is safe.
-bool loadconverted(const std::string& path, rgbimage& out, std::string& error) {
-  int fd[2];
-  if (pipe(fd) != 0) return false;
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(fd[0]);
-    close(fd[1]);
+// Every other picture (JPEG, GIF, BMP, TGA, WebP, TIFF, SVG...) through
+// SDL2_image; transparent parts are laid on white.
+bool loadother(const std::string& path, rgbimage& out, std::string& error) {
+  SDL_Surface* picture = IMG_Load(path.c_str());
+  if (picture == nullptr) {
+    error = IMG_GetError();
     return false;
   }
-  if (pid == 0) {
-    dup2(fd[1], 1);
-    close(fd[0]);
-    close(fd[1]);
-    int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, 2);  // our own one-line message says it
-    execlp("convert", "convert", path.c_str(), "-background", "white", "-flatten", "-depth", "8", "ppm:-",
-           static_cast<char*>(nullptr));
-    _exit(127);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(picture);
+  if (rgba == nullptr) {
+    error = SDL_GetError();
+    return false;
   }
-  close(fd[1]);
-  FILE* f = fdopen(fd[0], "rb");
-  bool ok = f != nullptr && loadpnm(f, out, error);
-  if (f != nullptr) std::fclose(f);
-  else close(fd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 3);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; y++) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; x++) {
+      const uint8_t* p = row + x * 4;
+      for (int c = 0; c < 3; c++)
+        out.pixels[(static_cast<size_t>(y) * rgba->w + x) * 3 + c] = linear((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255);
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
 }
 
 }  // namespace
@@ -152,9 +151,9 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
     return true;
   }
   f.reset();
-  std::string ignored;
-  if (loadconverted(path, out, ignored)) return true;
-  error = path + ": not a picture grfmake can read (PNG, PNM, or what ImageMagick's convert reads)";
+  std::string why;
+  if (loadother(path, out, why)) return true;
+  error = path + ": not a picture grfmake can read (" + why + ")";
   return false;
 }
 

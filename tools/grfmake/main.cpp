@@ -14,9 +14,10 @@ namespace {
 using namespace grfmake;
 
 const char* const usage =
-    "usage: grfmake [--colours N] [--minarea N] [--smooth N] [--name NAME] PICTURE OUT.GRF\n"
+    "usage: grfmake [--colours N] [--minarea N] [--smooth N] [--name NAME] PICTURE [OUT.GRF]\n"
     "       grfmake --outline OUTLINE --seeds SEEDS [--name NAME] OUT.GRF\n"
-    "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n";
+    "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n"
+    "       grfmake --check FILE.GRF...\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "grfmake: %s\n", message.c_str());
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   pictureoptions opt;
   std::string outlinepath, seedspath, name, previewprefix, modes = "VCG";
   std::vector<std::string> rest;
+  bool check = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -142,11 +144,22 @@ int main(int argc, char** argv) {
     else if (a == "--seeds") seedspath = value();
     else if (a == "--preview") previewprefix = value();
     else if (a == "--modes") modes = value();
+    else if (a == "--check") check = true;
     else if (a == "--help") {
       std::fputs(usage, stdout);
       return 0;
     } else if (a.size() > 1 && a[0] == '-') fail("unknown option " + a + " (grfmake --help shows the usage)");
     else rest.push_back(a);
+  }
+  if (check) {
+    if (rest.empty()) fail("--check needs one or more GRF files");
+    int status = 0;
+    for (const std::string& path : rest) {
+      checkresult r = checkpicture(path, stdout);
+      if (r == checkresult::unreadable) status = 2;
+      else if (r == checkresult::twins && status == 0) status = 1;
+    }
+    return status;
   }
   if (!previewprefix.empty()) {
     if (rest.size() != 1) fail("--preview needs one GRF file");
@@ -157,12 +170,17 @@ int main(int argc, char** argv) {
   const bool outlinemode = !outlinepath.empty() || !seedspath.empty();
   if (outlinemode && (outlinepath.empty() || seedspath.empty() || rest.size() != 1))
     fail("the outline mode needs --outline, --seeds and one output file");
-  if (!outlinemode && rest.size() != 2) fail("expected a picture and an output file (grfmake --help shows the usage)");
-  const std::string out = rest.back();
+  // Without an output name the picture goes into the player's own folder.
+  const bool intoown = !outlinemode && rest.size() == 1;
+  if (!outlinemode && !intoown && rest.size() != 2)
+    fail("expected a picture and an output file (grfmake --help shows the usage)");
+  if (intoown && name.find('/') != std::string::npos) fail("--name names a file, not a folder");
+  std::string error;
+  const std::string out = intoown ? ownpicturepath(name.empty() ? dosname(rest[0]) : name, error) : rest.back();
+  if (out.empty()) fail(error);
   if (name.empty()) name = basename(out);
   if (name.empty()) fail("the output needs a file name");
 
-  std::string error;
   rgbimage image;
   if (!loadimage(outlinemode ? outlinepath : rest[0], image, error)) fail(error);
 
@@ -195,5 +213,6 @@ int main(int argc, char** argv) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok) fail("cannot write " + out);
+  if (intoown) reportownpicture(out);
   return 0;
 }

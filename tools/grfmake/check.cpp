@@ -1,0 +1,244 @@
+// The look-alike check: each picture drawn as the game draws it, on every
+// screen of the game, cut into the grid of every level and searched for
+// squares that show exactly the same pixels. Below MASTER such twins are
+// traps (each must still go to its own place, though nothing tells them
+// apart); at MASTER the game merges them, and the check lists what it merges.
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "devices/screeninfo.h"
+#include "game/board.h"
+#include "game/gamestate.h"
+#include "game/puzzle.h"
+#include "grfmake.h"
+#include "pictures/loadpicture.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/screen.h"
+
+namespace grfmake {
+
+namespace {
+
+// Every command-line letter that changes what the screen shows.
+struct screenmode {
+  char letter;
+  const char* name;
+};
+const screenmode screenmodes[] = {
+    {'V', "VGA 640x350"},        {'E', "EGA 640x350"},       {'F', "EGA in two colours"},
+    {'L', "EGA 64K 640x200"},    {'N', "EGA mono 640x350"},  {'C', "CGA 320x200"},
+    {'G', "CGA 640x200"},        {'M', "MCGA 640x200"},      {'Q', "MCGA 640x480"},
+    {'H', "Hercules 720x348"},
+};
+const char* const levelnames[5] = {"KID'S", "NOVICE", "MEDIUM", "EXPERT", "MASTER"};
+constexpr uint8_t master = 4;
+
+std::string at(int pos, int cols) {
+  return "(" + std::to_string(pos % cols) + "," + std::to_string(pos / cols) + ")";
+}
+
+// Positions in reading order joined into groups of identical squares.
+std::vector<std::vector<int>> groups(const std::vector<int>& root) {
+  std::map<int, std::vector<int>> byroot;
+  for (int p = 0; p < static_cast<int>(root.size()); p++) byroot[root[p]].push_back(p);
+  std::vector<std::vector<int>> out;
+  for (auto& [r, members] : byroot)
+    if (members.size() > 1) out.push_back(members);
+  return out;
+}
+
+// One level on the screen now open: the picture as drawn, and the grid
+// laid over it, exactly as a puzzle starts.
+struct levelresult {
+  int cols = 0, squares = 0;
+  std::vector<std::vector<int>> twins;   // groups of identical squares
+  std::vector<std::vector<int>> merged;  // MASTER: groups the game gives one number
+};
+
+levelresult checklevel(const std::vector<uint8_t>& picture, uint8_t level) {
+  gamestate.level = level;
+  setgrid(level);
+  allocimages();
+  // Making the buffers leaves black strips at the top left; in the game the
+  // picture drawn next covers them, here the picture put back does.
+  putimage(0, 0, picture.data(), COPY_PUT);
+  laygrid();
+  const int n = gridcols * gridrows;
+  levelresult res;
+  res.cols = gridcols;
+  res.squares = n;
+  // Every pair, whatever the order of the game's own search.
+  std::vector<int> root(n);
+  std::iota(root.begin(), root.end(), 0);
+  for (int p = 0; p < n; p++)
+    for (int q = p + 1; q < n; q++)
+      if (root[q] == q &&
+          squaresalike(static_cast<int16_t>(p % gridcols), static_cast<int16_t>(p / gridcols),
+                       static_cast<int16_t>(q % gridcols), static_cast<int16_t>(q / gridcols)) == 1)
+        root[q] = root[p];
+  res.twins = groups(root);
+  if (level == master) {
+    findsimilar();  // the game's own search decides what it merges
+    std::vector<int> home(n);
+    for (int p = 0; p < n; p++) home[p] = squares[p % gridcols][p / gridcols].home;
+    res.merged = groups(home);
+  }
+  releaseimages();
+  return res;
+}
+
+std::string listgroups(const std::vector<std::vector<int>>& gs, int cols) {
+  std::string s;
+  for (const auto& g : gs) {
+    s += s.empty() ? "" : "  ";
+    for (size_t i = 0; i < g.size(); i++) s += (i ? "=" : "") + at(g[i], cols);
+  }
+  return s;
+}
+
+// Every level on the screen now open, the picture drawn once. Screens that
+// show the very same picture at the same size give the same results, so
+// those are worked out once.
+std::vector<levelresult> checklevels(const std::string& name,
+                                     std::map<std::vector<uint8_t>, std::vector<levelresult>>& seen) {
+  gamestate.picturesource = 1;
+  loadpicture(name.c_str());
+  const int bottom = screeninfo.maxy - 11;
+  std::vector<uint8_t> picture(imagesize(0, 0, screeninfo.maxx, bottom));
+  getimage(0, 0, screeninfo.maxx, bottom, picture.data());
+  std::vector<uint8_t> key = picture;
+  key.push_back(static_cast<uint8_t>(screeninfo.maxcolour));  // the colour of the grid lines
+  auto known = seen.find(key);
+  if (known != seen.end()) return known->second;
+  std::vector<levelresult> results;
+  for (uint8_t level = 0; level <= master; level++) results.push_back(checklevel(picture, level));
+  seen[key] = results;
+  return results;
+}
+
+int members(const std::vector<std::vector<int>>& gs) {
+  int m = 0;
+  for (const auto& g : gs) m += static_cast<int>(g.size());
+  return m;
+}
+
+// True when the game can draw the file at all: a trial in a child process,
+// since a file that fails its tests ends the program that draws it.
+bool drawable(const std::string& dir, const std::string& name) {
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 1);
+    if (!drawasgame(dir, name, 'V')) _exit(1);
+    closegraph();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string splitpath(const std::string& path, std::string& name) {
+  size_t slash = path.find_last_of('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+void openscreen(char letter) {
+  pc::usetestbackend();
+  pc::setadapter("vga");
+  char prog[] = "grfmake";
+  char arg[2] = {letter, 0};
+  char* argv[] = {prog, arg, nullptr};
+  videosetup(2, argv);
+}
+
+bool drawasgame(const std::string& dir, const std::string& name, char letter) {
+  openscreen(letter);
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) return false;
+  // The file is bound to the name it is opened by, its own base name here.
+  gamestate.picturesource = 1;
+  loadpicture(name.c_str());
+  return chdir(cwd) == 0;
+}
+
+checkresult checkpicture(const std::string& path, FILE* out) {
+  std::string name;
+  const std::string dir = splitpath(path, name);
+  std::fprintf(out, "%s\n", path.c_str());
+  if (access(path.c_str(), R_OK) != 0) {
+    std::fprintf(out, "  cannot read it\n");
+    return checkresult::unreadable;
+  }
+  if (!drawable(dir, name)) {
+    std::fprintf(out, "  the game cannot draw it: not a GRF picture bound to the name %s\n", name.c_str());
+    return checkresult::unreadable;
+  }
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) {
+    std::fprintf(out, "  cannot enter %s\n", dir.c_str());
+    return checkresult::unreadable;
+  }
+
+  std::fprintf(out, "  %-55s  | %s\n", "squares with an identical twin", "MASTER: squares the game merges");
+  std::fprintf(out, "  %-23s", "screen");
+  for (uint8_t l = 0; l < master; l++) std::fprintf(out, " %7s", levelnames[l]);
+  std::fprintf(out, "  |\n");
+  // Lists that are the same on several screens are printed once, with the
+  // letters of those screens.
+  std::vector<std::pair<std::string, std::string>> notes;  // text, letters
+  auto note = [&](const std::string& text, char letter) {
+    for (auto& [t, letters] : notes)
+      if (t == text) {
+        letters += letter;
+        return;
+      }
+    notes.push_back({text, std::string(1, letter)});
+  };
+  bool twinsbelow = false;
+  std::map<std::vector<uint8_t>, std::vector<levelresult>> seen;
+  for (const screenmode& m : screenmodes) {
+    openscreen(m.letter);
+    std::fprintf(out, "  %c %-21s", m.letter, m.name);
+    const std::vector<levelresult> results = checklevels(name, seen);
+    for (uint8_t level = 0; level <= master; level++) {
+      const levelresult& r = results[level];
+      const int withtwin = members(r.twins);
+      if (level < master) {
+        std::fprintf(out, " %7s", (std::to_string(withtwin) + "/" + std::to_string(r.squares)).c_str());
+        if (withtwin > 0) {
+          twinsbelow = true;
+          note(std::string(levelnames[level]) + " twins: " + listgroups(r.twins, r.cols), m.letter);
+        }
+        continue;
+      }
+      const int merged = members(r.merged) - static_cast<int>(r.merged.size());
+      std::fprintf(out, "  | %d of %d squares stand in for another", merged, r.squares);
+      if (withtwin > members(r.merged)) std::fprintf(out, ", %d twins not merged", withtwin - members(r.merged));
+      std::fprintf(out, "\n");
+      if (!r.merged.empty()) note("MASTER merges: " + listgroups(r.merged, r.cols), m.letter);
+      if (r.twins != r.merged) note("MASTER twins: " + listgroups(r.twins, r.cols), m.letter);
+    }
+    closegraph();
+  }
+  for (const auto& [text, letters] : notes) std::fprintf(out, "  on %s, %s\n", letters.c_str(), text.c_str());
+  std::fprintf(out, "  %s\n", twinsbelow ? "FAILS: below MASTER some squares look exactly like another"
+                                        : "passes: below MASTER every square differs from every other");
+  if (chdir(cwd) != 0) return checkresult::unreadable;
+  return twinsbelow ? checkresult::twins : checkresult::passes;
+}
+
+}  // namespace grfmake
