@@ -43,15 +43,26 @@ export DISPLAY=:$(cat display)
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# CPU time of a process and all its threads, in nanoseconds.
-cpuns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}' || true; }
+# CPU time of a process: its threads, their nanoseconds of run time, and
+# the clock ticks of the whole process (threads that ended included).
+cpunow() {
+  echo "$(ls /proc/"$1"/task 2>/dev/null | tr '\n' ,)" \
+       "$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}' || true)" \
+       "$(awk '{print $14 + $15}' /proc/"$1"/stat 2>/dev/null || true)"
+}
 # Percent of one core that process $1 uses over $each seconds (nothing when
-# the process is gone by then).
+# the process is gone by then): in nanoseconds, or, when a thread came or
+# went meanwhile (the sound device let go), in the process's clock ticks.
 cpu() {
-  local a b
-  a=$(cpuns "$1"); sleep "$each"; b=$(cpuns "$1")
+  local a b hz
+  a=($(cpunow "$1")); sleep "$each"; b=($(cpunow "$1"))
   kill -0 "$1" 2>/dev/null || { echo "measure: the game ended early" >&2; return 0; }
-  echo "($b - $a) / ($each * 10000000)" | bc -l
+  if [ "${a[0]}" = "${b[0]}" ]; then
+    echo "(${b[1]} - ${a[1]}) / ($each * 10000000)" | bc -l
+  else
+    hz=$(getconf CLK_TCK)
+    echo "(${b[2]} - ${a[2]}) * 100 / ($each * $hz)" | bc -l
+  fi
 }
 waitfor() {  # TEXT FILE [TENTHS]
   for _ in $(seq "${3:-300}"); do grep -qF "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
@@ -93,7 +104,7 @@ for run in $(seq "$runs"); do
   sleep 2
   record tune "$(cpu "$game")"
   xdotool key Escape || true
-  waitfor '"* IMAGES "' t.txt || true; sleep 1
+  waitfor '"* IMAGES "' t.txt || true; sleep 3  # silence lets the sound device go
   record menu "$(cpu "$game")"
   hidden hiddenmenu
   xdotool key a || true; sleep 1  # a key that the menu never reads

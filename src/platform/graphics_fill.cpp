@@ -26,20 +26,21 @@ std::vector<Span> spans;
 std::vector<Seed> seeds;
 std::vector<uint8_t> patternrows;  // the pattern spelled out over 8 screen rows
 
-// out[i] = 1 where page[i] is the border colour, else 0; eight pixels at a
-// time: a byte of page ^ border is zero exactly on the border.
+// out[i] = 1 where page[i] is the border colour, else 0; sixteen pixels at
+// a time (the compiler's vector types: SSE2 on x86-64, NEON on ARM).
 void markborder(const uint8_t* page, uint8_t border, uint8_t* out, size_t n) {
-  const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t spread = ones * border;
+  using bytes16 = uint8_t __attribute__((vector_size(16)));
+  bytes16 spread, ones;
+  for (int i = 0; i < 16; i++) {
+    spread[i] = border;
+    ones[i] = 1;
+  }
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, page + i, 8);
-    x ^= spread;
-    // Bit 7 of each byte is set when the byte is not zero.
-    uint64_t nonzero = (x | ((x & low7) + low7)) & ~low7;
-    uint64_t mark = ~nonzero >> 7 & ones;
-    std::memcpy(out + i, &mark, 8);
+  for (; i + 16 <= n; i += 16) {
+    bytes16 x;
+    std::memcpy(&x, page + i, 16);
+    bytes16 mark = reinterpret_cast<bytes16>(x == spread) & ones;
+    std::memcpy(out + i, &mark, 16);
   }
   for (; i < n; ++i) out[i] = page[i] == border;
 }

@@ -210,12 +210,16 @@ TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
       "\"$TILVEN\" --no-mouse --scale 1 --transcript t.txt &\nP=$!\n"
       "findwindow; waitfor TILVEN\n"
       "size() { xdotool getwindowgeometry --shell \"$W\" | grep -E '^(WIDTH|HEIGHT)=' | tr '\\n' ' '; }\n"
-      "until_size() { for i in $(seq 1 100); do size > \"$2\"; grep -q \"$1\" \"$2\" && return 0; sleep 0.1; done; }\n"
-      "xdotool windowfocus --sync \"$W\" 2>/dev/null; size > before\n"
-      "xdotool key alt+Return; until_size 'WIDTH=1024 HEIGHT=768' full; sleep 0.5\n"
+      "until_size() { for i in $(seq 1 50); do size > \"$2\"; grep -q \"$1\" \"$2\" && return 0; sleep 0.1; done; return 1; }\n"
+      // A key that comes before the window manager has given the window
+      // the focus goes nowhere: such a key is pressed again.
+      "toggle() { for i in 1 2 3 4; do xdotool windowfocus --sync \"$W\" 2>/dev/null; xdotool key alt+Return;"
+      " until_size \"$1\" \"$2\" && return 0; done; }\n"
+      "size > before\n"
+      "toggle 'WIDTH=1024 HEIGHT=768' full; sleep 0.5\n"
       // Outside the 640x480 window's place, right of it, the fan shows.
       "import -window root full.png; convert full.png -crop 180x768+844+0 -format %k info: > colours\n"
-      "xdotool key alt+Return; until_size 'WIDTH=640 HEIGHT=480' after\n"
+      "toggle 'WIDTH=640 HEIGHT=480' after\n"
       "kill -TERM $P; wait $P; echo $? > status; kill $M\n");
   EXPECT_EQ(slurp(dir_ / "before"), "WIDTH=640 HEIGHT=480 ") << log();
   EXPECT_EQ(slurp(dir_ / "full"), "WIDTH=1024 HEIGHT=768 ") << log();
