@@ -82,9 +82,12 @@ int gamemain(int argc, char** argv) {
     gamestate.newpicture = gamestate.pictureok == 0 ? 1 : 0;
     while (gamestate.quit == 0 && gamestate.newpicture == 0) {
       playpuzzle();
-      // A picture chosen during play that cannot be used (a folder, a file
-      // gone) would end the game when drawn: choose again instead.
-      if (gamestate.pictureok == 0) gamestate.newpicture = 1;
+      // A picture chosen during play whose file does not open (a folder, a
+      // file gone) would end the game when drawn: choose again instead. A
+      // PCX picture that merely failed to display is played again, as the
+      // player asked (LEVEL).
+      if (gamestate.newpicture == 0 && !picturefileopens(gamestate.picturename))
+        gamestate.newpicture = 1;
     }
   }
 

@@ -7,6 +7,7 @@
 #include "game/board.h"
 #include "game/gamestate.h"
 #include "game/puzzle.h"
+#include "pictures/picker.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -90,6 +91,6 @@ bool startpuzzle() {
   putmessage("Wait, Scrambling ...", 0, 0, 0);
   if (gamestate.mouseinuse == 1) mousestate.events = 0;
   scramble();
-  putmessage(gamestate.picturename.c_str(), 0, 0, 0);
+  putmessage(shownname(gamestate.picturename).c_str(), 0, 0, 0);
   return true;
 }

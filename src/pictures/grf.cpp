@@ -2,6 +2,7 @@
 // first, then the flood fills of the colour class in use.
 #include "pictures/grf.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "devices/screeninfo.h"
@@ -73,6 +74,16 @@ uint8_t readdatabyte(streamtype& s) {
   return static_cast<uint8_t>(c);
 }
 
+// How many of name checks 2, 3 and 4 read from the file fail for name.
+int namefailures(const char* name, const int check[4]) {
+  uint8_t expected[3];
+  grfrules::namechecks(name, static_cast<uint8_t>(check[0]), expected);
+  int failures = 0;
+  for (int i = 0; i < 3; i++)
+    if (check[i + 1] != expected[i]) failures++;
+  return failures;
+}
+
 }  // namespace
 
 void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
@@ -133,13 +144,13 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   check[3] = std::fgetc(f);
   for (int i = 0; i < 3; i++) std::fgetc(f);
 
-  // Name check 1 is anything; the other three bind the file to its name.
-  // A check read past the end of the file is EOF and matches nothing.
+  // Name check 1 is anything; the other three bind the file to its name,
+  // in upper case as DOS names are. A file bound to its name as stored, in
+  // whatever case, is still accepted. A check read past the end of the file
+  // is EOF and matches nothing.
   if (check[0] != EOF) {
-    uint8_t expected[3];
-    grfrules::namechecks(filename, static_cast<uint8_t>(check[0]), expected);
-    for (int i = 0; i < 3; i++)
-      if (check[i + 1] != expected[i]) failures++;
+    failures += std::min(namefailures(grfrules::checkedname(filename).c_str(), check),
+                         namefailures(filename, check));
   } else {
     failures += 3;
   }

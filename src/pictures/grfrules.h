@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace grfrules {
 
@@ -36,6 +37,15 @@ constexpr const char stamp[15] = "TILVEN PICTURE";
 // byte, or the terminating 0 past the end of a short name.
 inline int16_t namechar(const char* name, size_t i) {
   return i < std::strlen(name) ? static_cast<int16_t>(static_cast<unsigned char>(name[i])) : 0;
+}
+
+// The name the checks bind a file to: DOS names are upper case, so a file
+// keeps its checks whatever case its name is stored in.
+inline std::string checkedname(const char* name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
 }
 
 // Name checks 2, 3 and 4 for a file name and name check 1; the sums are

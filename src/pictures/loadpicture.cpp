@@ -5,6 +5,7 @@
 #include "devices/screeninfo.h"
 #include "game/gamestate.h"
 #include "pictures/grf.h"
+#include "pictures/picker.h"
 #include "platform/graphics.h"
 #include "platform/pcxkit.h"
 #include "ui/message.h"
@@ -21,7 +22,7 @@ void pcxnotice(const char* text) { putmessage(text, 1, gamestate.mouseinuse, 500
 
 void loadpicture(const char* filename) {
   if (gamestate.picturesource == 1) {
-    drawgrf(filename, filename, static_cast<int16_t>(screeninfo.backcolour),
+    drawgrf(shownname(filename).c_str(), filename, static_cast<int16_t>(screeninfo.backcolour),
             static_cast<int16_t>(screeninfo.maxcolour), static_cast<int16_t>(screeninfo.xscale),
             static_cast<uint8_t>(screeninfo.yscale), screeninfo.colourclass);
   } else {
@@ -53,7 +54,7 @@ uint8_t showpcx(const char* filename) {
     }
   }
   cleardevice();
-  putmessage(filename, 0, 0, 0);
+  putmessage(shownname(filename).c_str(), 0, 0, 0);
   if (pcx_displayfile(filename, 0, 0, 0) != 0) {
     pcxnotice("Display Error");
     return 0;

@@ -66,13 +66,69 @@ std::vector<std::string> listpictures(const char* ext) {
   return names;
 }
 
-void putslot(int index, const std::string& name, size_t extlength) {
-  size_t base = std::min<size_t>(name.size() - extlength, basechars);
-  std::memcpy(slots[index], name.data(), base);
-  slots[index][base] = '\0';
+std::string uppercase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// What the rows show of each listed name: its base name, or for a base name
+// longer than a DOS name the short form DOS gave such names: the first six
+// characters in upper case, blanks and dots left out, then ~1, ~2, ... in
+// name order among the names that begin alike, so that no two rows look the
+// same. A number that would give the name of a listed file is passed over.
+std::vector<std::string> rownames(const std::vector<std::string>& names, size_t extlength) {
+  std::vector<std::string> bases, rows;
+  for (const std::string& name : names) bases.push_back(name.substr(0, name.size() - extlength));
+  std::vector<std::string> taken;
+  for (const std::string& base : bases)
+    if (base.size() <= basechars) taken.push_back(uppercase(base));
+  std::vector<std::pair<std::string, int>> counters;  // prefix, last number given
+  for (const std::string& base : bases) {
+    if (base.size() <= basechars) {
+      rows.push_back(shownname(base));
+      continue;
+    }
+    std::string prefix;
+    for (char c : uppercase(base))
+      if (c != ' ' && c != '.') prefix += c;
+    prefix = prefix.substr(0, 6);
+    auto counter = std::find_if(counters.begin(), counters.end(),
+                                [&prefix](const auto& c) { return c.first == prefix; });
+    if (counter == counters.end()) counter = counters.insert(counters.end(), {prefix, 0});
+    std::string row;
+    do {
+      std::string number = "~" + std::to_string(++counter->second);
+      row = prefix.substr(0, basechars - number.size()) + number;
+    } while (std::find(taken.begin(), taken.end(), row) != taken.end());
+    rows.push_back(shownname(row));
+  }
+  return rows;
+}
+
+void putslot(int index, const std::string& row) {
+  size_t n = std::min<size_t>(row.size(), basechars);
+  std::memcpy(slots[index], row.data(), n);
+  slots[index][n] = '\0';
+}
+
+// IMAGES and PCX switch the source before the listing; a listing left
+// without a file must not leave the kept name to be drawn as the other kind
+// of picture. Its extension says which kind it is, as it did when chosen.
+void keepsourceofname() {
+  const char* name = gamestate.picturename.c_str();
+  if (hasextension(name, ".GRF")) gamestate.picturesource = 1;
+  if (hasextension(name, ".PCX")) gamestate.picturesource = 0;
 }
 
 }  // namespace
+
+std::string shownname(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  return out;
+}
 
 // A folder opens with fopen here, unlike on DOS, so ask what was opened.
 uint8_t picturefileopens(const std::string& name) {
@@ -92,8 +148,10 @@ uint8_t pickpicture() {
 
   for (;;) {  // one pass per listing from the first file
     std::vector<std::string> names = listpictures(ext);
+    std::vector<std::string> rows = rownames(names, std::strlen(ext));
     if (names.empty()) {
       putmessage(grf ? "NO GRF FILE FOUND" : "NO PCX FILE FOUND", 1, gamestate.mouseinuse, 500);
+      keepsourceofname();
       return 0;
     }
     bool more = false;
@@ -102,7 +160,7 @@ uint8_t pickpicture() {
       const size_t pagestart = next;
       int16_t count = 1;
       while (next < names.size()) {
-        putslot(count, names[next], std::strlen(ext));
+        putslot(count, rows[next]);
         ++count;
         ++next;
         if (count == pagenames + 1) {
@@ -121,11 +179,14 @@ uint8_t pickpicture() {
         if (next < names.size()) continue;  // the next page
         break;                              // past the last: from the first file again
       }
-      // Leaving without a file keeps the name in force: the open test
-      // alone then says whether the player has a picture.
+      // Leaving without a file keeps the picture in force, name and source
+      // together: the open test alone then says whether the player has a
+      // picture.
       if (chosen != 255 && chosen != 0) {
         gamestate.picturename = names[pagestart + chosen - 1];
         gamestate.puzzleover = 1;
+      } else {
+        keepsourceofname();
       }
       return picturefileopens(gamestate.picturename);
     }

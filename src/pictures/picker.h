@@ -12,3 +12,7 @@ extern int8_t pickerselection;
 
 // 1 when name opens for reading as a file (a folder does not count).
 uint8_t picturefileopens(const std::string& name);
+
+// A file name as the screen can show it: a byte the font has no glyph for
+// shows as '?'.
+std::string shownname(const std::string& name);

@@ -22,6 +22,7 @@ struct Driver {
   int visibility = -1;  // the pointer shows only while this is 0
   uint16_t mask = 0;
   mouseuserhandler handler = nullptr;
+  unsigned moves = 0;  // calls of function 4
 };
 
 Driver drv;
@@ -104,6 +105,7 @@ void mousedrv_moveto(int x, int y) {
   drv.x = x;
   drv.y = y;
   clampposition();
+  ++drv.moves;
 }
 
 void mousedrv_xrange(int min, int max) {
@@ -176,6 +178,8 @@ void mousedrv_position(int* x, int* y) {
 }
 
 unsigned mousedrv_buttons() { return drv.buttons; }
+
+unsigned mousedrv_moves() { return drv.moves; }
 
 mouseuserhandler mousedrv_handler() { return drv.handler; }
 

@@ -32,6 +32,9 @@ int mousedrv_xunits();
 bool mousedrv_visible();
 void mousedrv_position(int* x, int* y);
 unsigned mousedrv_buttons();
+// How many times the program has put the pointer somewhere (function 4): a
+// backend with a pointer of its own moves it there too when this changes.
+unsigned mousedrv_moves();
 
 // What the driver holds, for tests and for drawing: the installed handler
 // and its mask, and the range in force (mouse units).

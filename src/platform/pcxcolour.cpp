@@ -88,9 +88,10 @@ int nearest(uint32_t c, const std::vector<uint32_t>& colours) {
 
 // Chooses k of the candidate colours so that the pixels lie as near to the
 // chosen ones as possible: greedy picks, then k-medoids rounds over the
-// fixed set of candidates.
+// fixed set of candidates. The candidates in kept are chosen first and stay.
 std::vector<int> choosecolours(const std::vector<Colourcount>& counts,
-                               const std::vector<uint32_t>& candidates, size_t k) {
+                               const std::vector<uint32_t>& candidates, size_t k,
+                               const std::vector<int>& kept) {
   size_t nc = candidates.size(), nb = counts.size();
   std::vector<int64_t> d(nb * nc);
   for (size_t b = 0; b < nb; ++b)
@@ -101,6 +102,11 @@ std::vector<int> choosecolours(const std::vector<Colourcount>& counts,
   std::vector<int> chosen;
   std::vector<bool> taken(nc, false);
   std::vector<int64_t> best(nb, INT64_MAX);
+  for (int pick : kept) {
+    chosen.push_back(pick);
+    taken[pick] = true;
+    for (size_t b = 0; b < nb; ++b) best[b] = std::min(best[b], d[b * nc + pick]);
+  }
   while (chosen.size() < k && chosen.size() < nc) {
     int pick = -1;
     int64_t pickcost = INT64_MAX;
@@ -143,7 +149,7 @@ std::vector<int> choosecolours(const std::vector<Colourcount>& counts,
       for (size_t c = 0; c < nc; ++c) row[c] += d[b * nc + c];
     }
     bool moved = false;
-    for (size_t s = 0; s < chosen.size(); ++s) {
+    for (size_t s = kept.size(); s < chosen.size(); ++s) {
       int pick = chosen[s];
       for (size_t c = 0; c < nc; ++c)
         if (!taken[c] && cost[s * nc + c] < cost[s * nc + pick]) pick = static_cast<int>(c);
@@ -196,6 +202,12 @@ uint8_t nearestega(uint32_t rgb) {
 
 void chooseegapalette(const Image& image, uint8_t values[16]) {
   for (int i = 0; i < 16; ++i) values[i] = defaultega[i];
+  // Without pixels (a file that does not decode) there is nothing to
+  // choose by: the colours its header gives, the EGA's own for the rest.
+  if (image.width == 0 || image.height == 0) {
+    for (size_t i = 0; i < image.palette.size() && i < 16; ++i) values[i] = nearestega(image.palette[i]);
+    return;
+  }
   std::vector<Colourcount> counts = countcolours(image);
 
   // Up to sixteen colour numbers, all within the EGA's reach: keep them where they are.
@@ -216,12 +228,14 @@ void chooseegapalette(const Image& image, uint8_t values[16]) {
     if (!closeenough(c.colour, egacolour(v))) fits = false;
     if (std::find(chosen.begin(), chosen.end(), v) == chosen.end()) chosen.push_back(v);
   }
+  // Colour 0 is what the game clears the screen to and writes its texts
+  // on: where the colours are chosen here, black is always one of them, and
+  // the darkest, so it lands on 0. Where the picture's own colours all fit,
+  // black joins them with a slot to spare.
   if (!fits || chosen.size() > 16) {
     chosen.clear();
-    for (int c : choosecolours(counts, egacandidates(), 16)) chosen.push_back(static_cast<uint8_t>(c));
+    for (int c : choosecolours(counts, egacandidates(), 16, {0})) chosen.push_back(static_cast<uint8_t>(c));
   }
-  // With a slot to spare, black joins: colour 0 is what the game clears the
-  // screen to and writes its texts in.
   if (chosen.size() < 16 && std::find(chosen.begin(), chosen.end(), 0) == chosen.end()) chosen.push_back(0);
   darkestfirst(chosen, values);
 }
@@ -241,14 +255,20 @@ void choosecgapalette(const Image& image, int& palette, int& background) {
   uint64_t bestcost = UINT64_MAX;
   // Black background and the brighter palettes first, so that ties keep the usual look.
   static const int order[4] = {1, 0, 3, 2};
+  // The background is colour 0, the game's black: another one only where
+  // it shows every colour of the picture exactly.
   for (int bg = 0; bg < 16; ++bg) {
     for (int p : order) {
       std::vector<uint32_t> colours = cgacolours(p, bg);
       uint64_t cost = 0;
+      bool exact = true;
       for (const Colourcount& c : counts) {
-        cost += static_cast<uint64_t>(colourdistance(c.colour, colours[nearest(c.colour, colours)])) * c.weight;
-        if (cost >= bestcost) break;
+        uint32_t got = colours[nearest(c.colour, colours)];
+        if (!closeenough(c.colour, got)) exact = false;
+        cost += static_cast<uint64_t>(colourdistance(c.colour, got)) * c.weight;
+        if (cost >= bestcost || (bg != 0 && !exact)) break;
       }
+      if (bg != 0 && !exact) continue;
       if (cost < bestcost) {
         bestcost = cost;
         palette = p;

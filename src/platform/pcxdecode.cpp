@@ -87,6 +87,14 @@ void headerpalette(const Header& h, int colours, std::vector<uint32_t>& palette)
   }
 }
 
+// The palette a picture of up to 16 colours keeps in its header.
+void palettefromheader(const Header& h, std::vector<uint32_t>& palette) {
+  if (h.bitsperpixel == 2)
+    cgapalette(h, palette);
+  else
+    headerpalette(h, 1 << (h.bitsperpixel * h.planes), palette);
+}
+
 // Run-length data read from [pos, end): a byte with both top bits set
 // repeats the next byte (its low six bits) times. Runs may cross scan lines.
 struct Unpacker {
@@ -151,6 +159,16 @@ int readheader(const uint8_t* data, size_t size, Header& h) {
   return ok;
 }
 
+int headercolours(const uint8_t* data, size_t size, Image& image) {
+  image = Image();
+  Header h;
+  int r = readheader(data, size, h);
+  if (r != ok) return r;
+  if (h.bitsperpixel == 8) return nopalette;
+  palettefromheader(h, image.palette);
+  return ok;
+}
+
 int decode(const uint8_t* data, size_t size, Image& image, int maxwidth, int maxheight) {
   image = Image();
   Header h;
@@ -185,10 +203,8 @@ int decode(const uint8_t* data, size_t size, Image& image, int maxwidth, int max
   } else {
     if (bits == 8) {
       for (int i = 0; i < 256; ++i) image.palette.push_back(rgbat(data + end + 1 + 3 * i));
-    } else if (bits == 2) {
-      cgapalette(h, image.palette);
     } else {
-      headerpalette(h, 1 << (bits * planes), image.palette);
+      palettefromheader(h, image.palette);
     }
     image.index.assign(kept, 0);
   }

@@ -57,6 +57,11 @@ extern const uint8_t defaultega[16];
 uint32_t egacolour(uint8_t value);
 
 int readheader(const uint8_t* data, size_t size, Header& header);
+// The colours a file's header gives, without any pixels: for a file whose
+// picture does not decode. Gives an empty palette, and a non-zero result,
+// when there is no header to read or the colours are not kept in it (256
+// colours, 24 bits).
+int headercolours(const uint8_t* data, size_t size, Image& image);
 // Decodes the picture, keeping at most maxwidth x maxheight pixels from its
 // top-left corner. The whole file is still checked.
 int decode(const uint8_t* data, size_t size, Image& image, int maxwidth, int maxheight);

@@ -122,10 +122,15 @@ int pcx_setdisplay(int displaytype) {
 int pcx_getfilepalette(int displaytype, const char* filename, uint8_t* palette) {
   const Displaytype* d = finddisplay(displaytype);
   if (!d || !palette) return kitnodisplay;
-  // Only what the screen will show counts towards the choice of colours.
+  // The palette fails only with the file: one that opens and reads but does
+  // not decode (cut off, not a PCX file) still has the colours its header
+  // gives, and displaying it is what fails. Only what the screen will show
+  // counts towards the choice of colours.
+  std::vector<uint8_t> data;
+  if (!readfile(filename, data)) return kitcannotopen;
   pcx::Image image;
-  int status = decodefile(filename, image, d->width, d->height);
-  if (status != kitok) return status;
+  if (pcx::decode(data.data(), data.size(), image, d->width, d->height) != pcx::ok)
+    pcx::headercolours(data.data(), data.size(), image);
   std::memset(palette, 0, 64);
   if (d->colours == 16) {
     pcx::chooseegapalette(image, palette);

@@ -53,6 +53,12 @@ uint16_t mousekey(int8_t* selection, int16_t top, int16_t count) {
   }
   mousehide();
   flushkeys();  // keys pressed while the mouse works the menu are dropped
+  // The word as it stands now, not as the wait saw it: a release that
+  // follows its press at once may have come in while the keys were flushed,
+  // and would be lost once the next wait clears the word. A mere move that
+  // came in after a button does not undo the button.
+  const uint16_t now = mousestate.events;
+  if (now != 1) events = now;
   if (events == 16 || events == 17) return keyesc;
   if (events == 4 || events == 5) {
     *selection = rowunderpointer(top, count);

@@ -183,7 +183,9 @@ TEST_P(NameTest, AFileIsBoundToItsName) {
 
 const namecase namecases[] = {
     {"TILVEN.GRF", true},   {"TIGERS.GRF", true},  {"TI.GRF.GRF", true}, {"TXLVEN.GRF", false},
-    {"XILVEN.GRF", false},  {"TILVENS.GRF", false}, {"TILVE.GRF", false}, {"tilven.grf", false},
+    {"XILVEN.GRF", false},  {"TILVENS.GRF", false}, {"TILVE.GRF", false},
+    // DOS names are upper case: the case a name is stored in does not count.
+    {"tilven.grf", true},   {"Tilven.Grf", true},   {"tigers.grf", true}, {"txlven.grf", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grf, NameTest, ::testing::ValuesIn(namecases));

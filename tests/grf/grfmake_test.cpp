@@ -211,6 +211,12 @@ TEST_F(GrfmakeTest, NamesTheFileForItsTargetName) {
   std::filesystem::copy_file(dir / "Y.GRF", dir / "Z.GRF");
   EXPECT_EQ(drawinchild('V', "Y.GRF").status, 0);
   EXPECT_EQ(drawinchild('V', "Z.GRF").status, 1);
+  // Bound to the name in upper case, as DOS knows it: made as cat.grf, it
+  // plays as cat.grf and as CAT.GRF.
+  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "cat.grf").string() + "'").status, 0);
+  std::filesystem::copy_file(dir / "cat.grf", dir / "CAT.GRF");
+  EXPECT_EQ(drawinchild('V', "cat.grf").status, 0);
+  EXPECT_EQ(drawinchild('V', "CAT.GRF").status, 0);
 }
 
 TEST_F(GrfmakeTest, ReadsPnmPicturesInEightAndSixteenBits) {

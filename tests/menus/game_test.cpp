@@ -176,14 +176,14 @@ TEST_F(MenusInGame, MouseCommandNeedsADriver) {
 TEST_F(MenusInGame, PickerListsLowerCaseAndLongNamesAndOpensThem) {
   copygrf(dir / "TILVEN.GRF", dir / "photo.grf");
   copygrf(dir / "TILVEN.GRF", dir / "a_long_picture_name.Grf");
-  // Picker rows: a_long_p, photo, TILVEN. Row 2 is photo.
+  // Picker rows: A_LONG~1, photo, TILVEN. Row 2 is photo.
   std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";
   script += keystart;
   testrun::result r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0);
   size_t heading = find("* IMAGES ");
   ASSERT_LT(heading + 3, texts.size());
-  EXPECT_EQ(texts[heading + 1], "a_long_p");
+  EXPECT_EQ(texts[heading + 1], "A_LONG~1");
   EXPECT_EQ(texts[heading + 2], "photo");
   EXPECT_EQ(texts[heading + 3], "TILVEN");
   EXPECT_TRUE(shown("photo.grf")) << "the file name shows while the picture is drawn";
@@ -249,6 +249,127 @@ TEST_F(MenusInGame, NoSoundSilencesAWholePuzzle) {
     EXPECT_EQ(soundinplay, sound) << "chime and solved tune follow the SOUND menu";
     EXPECT_EQ(transcript.find("speaker on", banner) != std::string::npos, sound);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The picker left without a file keeps the picture in force whole, name and
+// source: START then draws it again from its own kind of file, never the
+// kept name as the other kind.
+TEST_F(MenusInGame, LeavingThePickerKeepsThePictureAndItsKind) {
+  fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "PARROT.PCX", dir / "PARROT.PCX");
+  // Leave the second picker with Esc, or by choosing its heading.
+  for (const char* leave : {"key esc\n", "key up\nkey enter\n"}) {
+    SCOPED_TRACE(leave);
+    // A PCX puzzle, cancelled at its prompt; then IMAGES, left, and START.
+    std::string script = "key space\nwait 100\nkey esc\nwait 100\n";   // keep TILVEN.GRF
+    script += "key down\nkey down\nkey enter\nkey enter\nwait 100\n";   // PCX: PARROT
+    script += "key enter\nwait 300\nkey esc\nwait 1100\n";              // START, cancel
+    script += "key esc\nwait 100\n";                                    // the picker again: keep it
+    script += "key down\nkey enter\n" + std::string(leave) + "wait 100\n";  // IMAGES, left
+    script += "key enter\nwait 300\nkey esc\nwait 1100\n";              // START, cancel
+    testrun::result r = run(script, {"--no-mouse"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(shown("GRF INPUT FILE ERROR"));
+    EXPECT_EQ(count("PARROT.PCX"), 2u) << "the PCX picture shown again";
+    EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 2u);
+
+    // A GRF puzzle, cancelled at its prompt; then PCX, left, and START.
+    script = keyopening;
+    script += "key enter\nwait 300\nkey esc\nwait 1100\n";              // START, cancel
+    script += "key esc\nwait 100\n";                                    // the picker again: keep it
+    script += "key down\nkey down\nkey enter\n" + std::string(leave) + "wait 100\n";  // PCX, left
+    script += "key enter\nwait 300\nkey esc\nwait 1100\n";              // START, cancel
+    r = run(script, {"--no-mouse"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(shown("Get Palette Error:PRESS ANY KEY"));
+    EXPECT_FALSE(shown("Display Error:PRESS ANY KEY"));
+    EXPECT_EQ(count("TILVEN.GRF"), 2u) << "the GRF picture drawn again";
+    EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 2u);
+  }
+}
+
+// A quick click, press and release taken in one look at the mouse, chooses
+// in every kind of menu: the picker, the main menu, a sub-menu, the help page.
+TEST_F(MenusInGame, QuickClicksChooseInEveryMenu) {
+  // Rows of the centred menus on the 640x350 screen: row i of n rows.
+  auto row = [](int n, int i) { return std::to_string(174 - 5 * n - 13 + 6 + 10 * i + 4); };
+  std::string script = "click left 319 250\nwait 1000\n";      // ends the title
+  script += "click left 319 " + row(2, 1) + "\nwait 100\n";    // the picker: TILVEN
+  script += "click left 319 " + row(9, 3) + "\nwait 100\n";    // LEVEL
+  script += "click left 319 " + row(5, 0) + "\nwait 100\n";    // KID'S
+  script += "click left 319 " + row(9, 4) + "\nwait 100\n";    // HELP
+  script += "click left 319 " + row(4, 2) + "\nwait 100\n";    // closes the help page
+  script += "click left 319 " + row(9, 0) + "\nwait 300\n";    // START
+  script += "click right\nwait 1500\n";                        // cancel at the prompt
+  testrun::result r = run(script);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(shown("  KID'S   ")) << "the level menu opened";
+  EXPECT_TRUE(shown(" LEFT button to select   ")) << "the help page opened";
+  size_t prompt = find("LEFT BUTTON TO START, RIGHT TO CANCEL");
+  ASSERT_LT(prompt, texts.size()) << "START was chosen";
+  size_t status = prompt;
+  while (status < texts.size() && texts[status].find("SCORE =") == std::string::npos) ++status;
+  ASSERT_LT(status, texts.size());
+  EXPECT_NE(texts[status].find("LEVEL = 1"), std::string::npos) << "KID'S: " << texts[status];
+}
+
+// DOS names are upper case: a picture stored under a lower-case name plays.
+TEST_F(MenusInGame, APictureStoredInLowerCasePlays) {
+  fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "CAT.GRF", dir / "cat.grf");
+  std::string script = keyopening;  // rows: cat, TILVEN; the first is cat
+  script += keystart;
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(shown("cat")) << "listed";
+  EXPECT_TRUE(shown("cat.grf")) << "drawn";
+  EXPECT_TRUE(shown("PRESS ANY KEY TO START, ESC TO CANCEL"));
+}
+
+// A name the font cannot show shows '?' where it cannot, in the picker and
+// on the message line; a long name is shown whole once chosen.
+TEST_F(MenusInGame, NamesShowWithStandInsAndWhole) {
+  copygrf(dir / "TILVEN.GRF", dir / "caf\xC3\xA9.grf");
+  copygrf(dir / "TILVEN.GRF", dir / "the harbour at dawn.grf");
+  copygrf(dir / "TILVEN.GRF", dir / "the harbour at dusk.grf");
+  // Rows: caf??, THEHAR~1, THEHAR~2, TILVEN.
+  for (auto [down, name] : {std::pair{"", "caf??.grf"}, {"key down\nkey down\n", "the harbour at dusk.grf"}}) {
+    std::string script = "key space\nwait 100\n" + std::string(down) + "key enter\nwait 100\n";
+    script += keystart;
+    EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
+    size_t heading = find("* IMAGES ");
+    ASSERT_LT(heading + 4, texts.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(heading) + 1,
+                                       texts.begin() + static_cast<long>(heading) + 5),
+              (std::vector<std::string>{"caf??", "THEHAR~1", "THEHAR~2", "TILVEN"}));
+    EXPECT_TRUE(shown(name)) << transcript;
+  }
+}
+
+// LEVEL during play starts the new puzzle on the same picture, also when
+// that picture is a PCX file that failed to display.
+TEST_F(MenusInGame, LevelReplaysAPcxThatFailedToDisplay) {
+  std::string picture = testrun::readfile(fs::path(TILVEN_IMAGES_DIR) / "PARROT.PCX");
+  testrun::writefile(dir / "PARROT.PCX", picture.substr(0, picture.size() / 2));
+  std::string script = keyopening;
+  script += "key down\nkey down\nkey enter\nkey enter\nwait 100\n";  // PCX: PARROT
+  script += "key enter\nwait 300\nkey a\nwait 700\n";                // START, the error seen
+  script += "key space\nwait 300\n";                                 // the puzzle is on
+  script += "key esc\nkey down\nkey down\nkey down\nkey enter\n";     // LEVEL
+  script += "key up\nkey enter\n";                                   // KID'S
+  script += "key enter\nwait 300\nkey a\nwait 700\n";                // START, the error again
+  script += "key esc\nwait 1100\n";                                  // cancel
+  testrun::result r = run(script, {"--no-mouse"});
+  EXPECT_EQ(r.status, 0);
+  size_t kids = find("  KID'S   ");
+  ASSERT_LT(kids, texts.size());
+  size_t again = find("PARROT.PCX", kids);
+  ASSERT_LT(again, texts.size()) << "the same picture once more";
+  EXPECT_LT(again, find("* IMAGES ", kids)) << "no picker between the level and the new puzzle";
+  EXPECT_EQ(count("Display Error:PRESS ANY KEY"), 2u);
+  EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 2u);
 }
 
 }  // namespace

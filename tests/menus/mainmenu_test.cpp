@@ -225,13 +225,16 @@ TEST_F(MainMenuFolder, ImagesChoosesAFileAndSendsTheMenuBackToStart) {
   EXPECT_EQ(mainselection, 0);
 }
 
-TEST_F(MainMenuFolder, PcxWithoutFilesKeepsTheMenuRow) {
+// The picture in force stays whole, its source with its name: with no PCX
+// file there is none to switch to.
+TEST_F(MainMenuFolder, PcxWithoutFilesKeepsTheMenuRowAndThePicture) {
   start(false);
   keys({down, down, enter});  // PCX
   keys({'x'});                // "NO PCX FILE FOUND"
   keys({esc});
   mainmenu();
-  EXPECT_EQ(gamestate.picturesource, 0);
+  EXPECT_EQ(gamestate.picturesource, 1);
+  EXPECT_EQ(gamestate.picturename, "TILVEN.GRF");
   EXPECT_EQ(gamestate.pictureok, 0);
   EXPECT_EQ(mainselection, 2);
   std::vector<std::string> t = texts();

@@ -141,7 +141,7 @@ TEST_F(PickerTest, NamesInAnyCaseInNameOrderAndLongNamesCutButKeptWhole) {
   key(esc);
   pickpicture();
   EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{
-                         {"* IMAGES ", "a_very_l", "Beach", "photo", "zebra"}}));
+                         {"* IMAGES ", "A_VERY~1", "Beach", "photo", "zebra"}}));
 
   for (auto [row, name] : {std::pair{1, "a_very_long_picture_name.GRF"}, {3, "photo.grf"},
                            {4, "zebra.Grf"}}) {
@@ -150,6 +150,60 @@ TEST_F(PickerTest, NamesInAnyCaseInNameOrderAndLongNamesCutButKeptWhole) {
     EXPECT_EQ(pickpicture(), 1) << name;
     EXPECT_EQ(gamestate.picturename, name);
   }
+}
+
+// Long names that begin alike get DOS's short forms, numbered in name
+// order, so that no two rows look the same; a short form that is already a
+// file's name is passed over. Bytes the font has no glyph for show as '?'.
+// The file chosen is the whole name.
+TEST_F(PickerTest, LongNamesGetShortFormsAndUnshownBytesAQuestionMark) {
+  makefile("verylongname two.grf");
+  makefile("verylongname one.grf");
+  makefile("VERYLO~2.GRF");
+  makefile("very.long.name.grf");
+  makefile("caf\xC3\xA9.grf");
+  makefile("\x01.GRF");
+  key(esc);
+  pickpicture();
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{
+                         {"* IMAGES ", "?", "caf??", "VERYLO~1", "VERYLO~3", "VERYLO~4", "VERYLO~2"}}));
+  EXPECT_EQ(gamestate.picturename, "TILVEN.GRF");
+
+  pickerselection = 4;
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturename, "verylongname one.grf");
+}
+
+// Leaving the picker without a file keeps the picture in force whole: its
+// source goes back with its name, whichever source IMAGES or PCX switched to.
+TEST_F(PickerTest, LeavingWithoutAFileKeepsTheSourceOfTheName) {
+  makefile("ROSE.GRF");
+  makefile("SEA.PCX");
+  struct Case {
+    const char* name;
+    uint8_t listed;  // the source the picker lists
+    uint16_t key;
+    uint8_t source;  // the source afterwards
+  };
+  for (const Case& c : {Case{"TILVEN.GRF", 0, esc, 1}, Case{"SEA.PCX", 1, esc, 0},
+                        Case{"sea.pcx", 1, enter, 0}, Case{"rose.grf", 0, esc, 1}}) {
+    SCOPED_TRACE(std::string(c.name) + " listing " + std::to_string(c.listed));
+    gamestate.picturename = c.name;
+    gamestate.picturesource = c.listed;
+    pickerselection = 0;
+    key(c.key);
+    pickpicture();
+    EXPECT_EQ(gamestate.picturename, c.name);
+    EXPECT_EQ(gamestate.picturesource, c.source);
+  }
+  // Choosing a file takes the source listed.
+  gamestate.picturesource = 0;
+  pickerselection = 1;
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturename, "SEA.PCX");
+  EXPECT_EQ(gamestate.picturesource, 0);
 }
 
 TEST_F(PickerTest, AFolderNamedLikeAPictureIsListedAndFailsTheOpenTest) {

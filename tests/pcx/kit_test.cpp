@@ -114,8 +114,10 @@ TEST_F(Kit, FilesThatCannotBeShown) {
   std::string missing = (scratch() / "NOSUCH.PCX").string();
   EXPECT_NE(pcx_getfilepalette(5, missing.c_str(), pal), 0);
   EXPECT_NE(pcx_displayfile(missing.c_str(), 0, 0, 0), 0);
+  std::string folder = (scratch() / "FOLDER.PCX").string();
+  std::filesystem::create_directories(folder);
+  EXPECT_NE(pcx_getfilepalette(5, folder.c_str(), pal), 0) << "a folder does not read";
   std::string text = savepcx("TEXT.PCX", {'H', 'e', 'l', 'l', 'o', '\n'});
-  EXPECT_NE(pcx_getfilepalette(5, text.c_str(), pal), 0);
   EXPECT_NE(pcx_displayfile(text.c_str(), 0, 0, 0), 0);
   EXPECT_NE(pcx_displayfile(nullptr, 0, 0, 0), 0);
 
@@ -127,6 +129,66 @@ TEST_F(Kit, FilesThatCannotBeShown) {
     ASSERT_EQ(pcx_setdisplay(type), 0);
     EXPECT_NE(pcx_displayfile(good.c_str(), 0, 0, 0), 0) << type;
   }
+}
+
+// The palette step fails only when the file does not open or read: a file
+// that does not decode still gives the colours of its header (a 16-colour
+// picture keeps its palette there), or the EGA's own, and only the display
+// step refuses it.
+TEST_F(Kit, FilesThatDoNotDecodeStillGiveAPalette) {
+  Layout l16;
+  l16.bits = 4, l16.planes = 1;
+  l16.palette = shuffledega();
+  std::vector<uint8_t> whole = encode(l16, 64, 32, [](int x, int y) { return stripes(x, y, 16); });
+  Layout l256;
+  l256.palette = std::vector<uint32_t>(256, 0x123456);
+  std::vector<uint8_t> whole256 = encode(l256, 64, 32, [](int x, int) { return static_cast<uint32_t>(x); });
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool ownpalette;  // the header's colours, else the EGA's own
+  };
+  const std::vector<Case> cases = {
+      {"cut off", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true},
+      {"header only", std::vector<uint8_t>(whole.begin(), whole.begin() + 128), true},
+      {"not a PCX file", {'H', 'e', 'l', 'l', 'o', '\n'}, false},
+      {"cut in the header", std::vector<uint8_t>(whole.begin(), whole.begin() + 40), false},
+      {"256 colours cut off", std::vector<uint8_t>(whole256.begin(), whole256.begin() + 300), false},
+      {"empty", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openmode(modeof(5));
+    std::string path = savepcx("BROKEN.PCX", c.bytes);
+    EXPECT_EQ(show(5, path), 4) << "only the display fails";
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(pc::colourrgb(i), c.ownpalette ? l16.palette[i] : egadefault()[i]) << i;
+    closegraph();
+  }
+}
+
+// Where the kit chooses the colours, colour 0 stays black: the cleared
+// screen and the message band keep their black. A file whose own sixteen
+// colours the screen shows exactly keeps them as they are (LoadsTheFilesPalette).
+TEST_F(Kit, ChosenColoursKeepBlackAsColourZero) {
+  Layout l;  // 256 light colours of every hue: sixteen EGA colours are all of use
+  for (int i = 0; i < 256; ++i)
+    l.palette.push_back(static_cast<uint32_t>((0x60 + (i % 16) * 10) << 16 | (0x60 + (i / 16) * 10) << 8 |
+                                              (0x60 + (i * 37) % 160)));
+  std::string path = savepcx("WARM.PCX", encode(l, 70, 46, [](int x, int y) { return static_cast<uint32_t>((x * 3 + y * 5) % 256); }));
+  for (int type : {5, 3}) {
+    SCOPED_TRACE(type);
+    openmode(modeof(type));
+    ASSERT_EQ(show(type, path), 0);
+    EXPECT_EQ(pc::colourrgb(0), 0x000000u);
+    EXPECT_EQ(shown(100, 100), 0x000000u) << "the screen beside the picture";
+    closegraph();
+  }
+  // On CGA the background is colour 0.
+  openmode(modeof(0));
+  ASSERT_EQ(show(0, path), 0);
+  EXPECT_EQ(shown(100, 100), 0x000000u);
+  closegraph();
 }
 
 TEST_F(Kit, LargerPicturesAreCutAndSmallerOnesLeaveTheRestCleared) {

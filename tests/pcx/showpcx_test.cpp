@@ -38,6 +38,11 @@ std::string goodfile() {
   return savepcx("GOOD.PCX", encode(l, 64, 32, [](int x, int) { return static_cast<uint32_t>(x / 4 % 16); }));
 }
 std::string notpcxfile() { return savepcx("NOTPCX.PCX", {'G', 'I', 'F', '8', '9', 'a', 0, 0}); }
+std::string cutfile() {
+  std::vector<uint8_t> bytes = encode(Layout(), 64, 32, [](int x, int y) { return static_cast<uint32_t>(x * y); });
+  bytes.resize(bytes.size() / 2);
+  return savepcx("CUT.PCX", bytes);
+}
 std::string missingfile() { return (scratch() / "MISSING.PCX").string(); }
 
 class ShowPcx : public Kit {
@@ -81,7 +86,9 @@ const std::vector<MessageCase> messagecases = {
     {"MCGA 640x200 has no PCX", "M", "mcga", goodfile, -1, false, "CANNOT READ PCX FILE"},
     {"display type the kit lacks", "V", "vga", goodfile, 7, false, "Set Display Error"},
     {"file missing", "V", "vga", missingfile, -1, false, "Get Palette Error"},
-    {"not a PCX file", "E", "ega", notpcxfile, -1, false, "Get Palette Error"},
+    {"not a PCX file", "E", "ega", notpcxfile, -1, true, "Display Error"},
+    {"cut off", "V", "vga", cutfile, -1, true, "Display Error"},
+    {"cut off on CGA", "C", "cga", cutfile, -1, true, "Display Error"},
     {"display type of another mode", "V", "vga", goodfile, 3, true, "Display Error"},
     {"Hercules reads no palette", "H", "herc", missingfile, -1, true, "Display Error"},
     {"EGA mono reads no palette", "N", "egamono", notpcxfile, -1, true, "Display Error"},

@@ -60,7 +60,9 @@ const std::vector<ToolCase>& cases() {
       {"photo", "ppmtopcx", "ppmtopcx IN > OUT", {}, {5, 3}, 6},
       {"photo", "convert", "convert IN PCX:OUT", {}, {5}, 6},
       {"photo", "convert", "convert IN -colors 256 -type Palette PCX:OUT", {}, {5}, 8},
-      {"photo", "convert", "convert IN PCX:OUT", {}, {0}, 40},
+      // On CGA the background stays black for a picture without it: a
+      // little further from the source than a blue background would be.
+      {"photo", "convert", "convert IN PCX:OUT", {}, {0}, 41},
       {"photo", "ppmtopcx", "ppmtopcx IN > OUT", {}, {1, 4, 6, 9}, 8},
   };
   return c;

@@ -23,6 +23,7 @@
 
 #include "platform/runtime.h"
 #include "platform/scaler.h"
+#include "xtools.h"
 
 namespace fs = std::filesystem;
 
@@ -48,17 +49,8 @@ const char* xkeyname(const std::string& script) {
   return script.c_str();
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+using xtest::have;
+using xtest::run;
 
 // The board after the scramble: the piece at each position, in reading order.
 // At KID'S a GRF picture has no look-alike squares, so the scramble is the
@@ -227,12 +219,7 @@ class WindowGame : public ::testing::Test {
       }
     }
   }
-  static void TearDownTestSuite() {
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
-  }
+  static void TearDownTestSuite() { xtest::stopserver(xvfb); }
 
   void SetUp() override {
     if (display.empty()) GTEST_SKIP() << "Xvfb or xdotool is missing";

@@ -40,7 +40,7 @@ std::vector<uint8_t> encodegrf(const outline& lines, const std::vector<grffillty
   for (unsigned char c : name) sum = sum * 31 + c;
   const uint8_t check1 = static_cast<uint8_t>(11 + sum % 200);
   uint8_t checks[3];
-  grfrules::namechecks(name.c_str(), check1, checks);
+  grfrules::namechecks(grfrules::checkedname(name.c_str()).c_str(), check1, checks);
 
   // Rows of 80 bytes, one bit per pixel, ink as 0. Rows above the first ink
   // are left out: the stream may start lower down.

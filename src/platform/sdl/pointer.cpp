@@ -60,4 +60,20 @@ SDL_Texture* makepointer(SDL_Renderer* renderer, int* width, int* height) {
   return t;
 }
 
+void warppointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Rect& picture, int width,
+                 int height, int x, int y) {
+  if (!window || SDL_GetMouseFocus() != window || width <= 0 || height <= 0) return;
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  if (renderer)
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  else
+    SDL_GetWindowSizeInPixels(window, &ow, &oh);
+  if (ow <= 0 || oh <= 0) return;
+  // Drawing pixels, then window points (they differ on high-density screens).
+  double lx = picture.x + (x + 0.5) * picture.w / width;
+  double ly = picture.y + (y + 0.5) * picture.h / height;
+  SDL_WarpMouseInWindow(window, static_cast<int>(lx * ww / ow), static_cast<int>(ly * wh / oh));
+}
+
 }  // namespace pc

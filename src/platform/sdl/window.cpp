@@ -30,6 +30,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/displaywait.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/pointer.h"
 #include "platform/sdl/present.h"
 
 namespace pc {
@@ -243,6 +244,7 @@ class Window : public Backend {
   // Collects every waiting event; true when one of them was input.
   bool pump() {
     if (!window_) return false;
+    followmoveto();
     bool input = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -334,6 +336,22 @@ class Window : public Backend {
     return true;
   }
 
+  // The program put the pointer somewhere (a menu puts it on its row): the
+  // desktop pointer goes there too, so the next movement of the mouse goes
+  // on from where the player sees the pointer. The motion the move reports
+  // back is no movement of the mouse.
+  void followmoveto() {
+    if (mousedrv_moves() == moves_ || !presenter_) return;
+    moves_ = mousedrv_moves();
+    const Screen& s = screen();
+    int mx = 0, my = 0;
+    mousedrv_position(&mx, &my);
+    const int units = std::max(1, mousedrv_xunits());
+    warppointer(window_, nullptr, presenter_->picture(), s.width, s.height, mx / units, my);
+    lastmx_ = mx / units * units;
+    lastmy_ = my;
+  }
+
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
@@ -351,6 +369,7 @@ class Window : public Backend {
   bool audio_ = false, audiotried_ = false;
   int lastmx_ = -1, lastmy_ = -1;
   unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
+  unsigned moves_ = 0;  // the driver's count of program moves, when last followed
 };
 
 }  // namespace
