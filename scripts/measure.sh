@@ -13,9 +13,9 @@
 #
 # Needs a build in build/ (the game and build/bench/xlaunch).
 # RUNS (default 5) runs of each kind; SPAN=0 skips the 75-second tune run.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-[ -n "${TILVEN_NOSETUP:-}" ] || scripts/setup.sh
+set -uo pipefail  # not -e: a step that fails costs its figure, not the run
+cd "$(dirname "$0")/.." || exit 2
+[ -n "${TILVEN_NOSETUP:-}" ] || scripts/setup.sh || exit 2
 exe=${TILVEN_EXE:-$PWD/build/tilven}
 watch=${TILVEN_XLAUNCH:-$PWD/build/bench/xlaunch}
 runs=${RUNS:-5}
@@ -24,7 +24,7 @@ each=10  # seconds of each CPU sample
 for f in "$exe" "$watch"; do
   [ -x "$f" ] || { echo "build first: cmake -S . -B build && cmake --build build ($f is missing)" >&2; exit 2; }
 done
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 2
 xvfb=''
 game=''
 cleanup() {
@@ -33,8 +33,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp images/*.GRF "$work/"
-cd "$work"
+cp images/*.GRF "$work/" && cd "$work" || exit 2
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null &
 xvfb=$!
@@ -69,7 +68,7 @@ waitfor() {  # TEXT FILE [TENTHS]
   echo "measure: '$1' never appeared in $2" >&2; return 1
 }
 report() { awk -v k="$1" '$1 == k {print $2}' "$2" 2>/dev/null; }
-window() { xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1; }
+window() { xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1 || true; }
 record() { [ -z "$2" ] || echo "$2" >> "$work/$1.txt"; }
 
 # Starts the game under the launch watcher; sets $game and records the launch.
@@ -91,7 +90,7 @@ stop() {
 }
 hidden() {  # FIGURE: CPU with the window unmapped
   local w; w=$(window)
-  [ -n "$w" ] || { echo "measure: no window to hide" >&2; return 0; }
+  [ -n "$w" ] || { echo "measure: no window to hide (the game $(kill -0 "$game" 2>/dev/null && echo runs || echo has ended))" >&2; return 0; }
   xdotool windowunmap --sync "$w" || true; sleep 1
   record "$1" "$(cpu "$game")"
   xdotool windowmap --sync "$w" || true; xdotool windowfocus --sync "$w" 2>/dev/null || true; sleep 1
