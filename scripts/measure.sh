@@ -134,6 +134,12 @@ if [ "$span" != 0 ]; then
   printf 'wait 100000\n' > long.txt
   "$exe" --headless K --script long.txt --transcript h.txt >/dev/null 2>&1 || true
   headlessspan=$(tunespan h.txt)
+  # The headless clock also moves a millisecond at every check for input
+  # that finds nothing: once between two strings of the tune with the
+  # keyboard alone, twice with a mouse. The difference of the two runs is
+  # what the checks add; without it, the tune's own length.
+  "$exe" --headless --script long.txt --transcript m.txt >/dev/null 2>&1 || true
+  ownspan=$(echo "2 * $headlessspan - $(tunespan m.txt)" | bc -l)
 fi
 
 stats() {  # FILE: min / median / max
@@ -154,5 +160,7 @@ echo "CPU while the title tune plays | < 3% | $(stats tune '%.2f%%')"
 echo "launch to the title visible on the X screen | < 150 ms | $(stats launch '%.0f ms')"
 echo "peak memory of the window game | < 48 MB | $(stats peak '%.1f MiB')"
 if [ "$span" != 0 ]; then
-  echo "title tune span: window $windowspan ms, headless $headlessspan ms, $(echo "($windowspan - $headlessspan) * 100 / $headlessspan" | bc -l | xargs printf '%+.3f')%"
+  pct() { echo "($windowspan - $1) * 100 / $1" | bc -l | xargs printf '%+.3f'; }
+  echo "title tune span: window $windowspan ms; headless $headlessspan ms ($(pct "$headlessspan")%);" \
+       "the tune's own length (headless less its checks' milliseconds) $(printf '%.3f' "$ownspan") ms ($(pct "$ownspan")%)"
 fi

@@ -59,10 +59,11 @@ class Window : public Backend {
     // keeps its tempo. Work of the program between two waits still counts.
     double worked = threadms() - lastendcpu_;
     double behind = t - lastend_;
-    // A sounding note never catches up more than a late wake-up: after a
-    // hidden window's coarse waits (below) a tone starts on time.
-    double most = speakeron() ? audiblecatchup : catchup;
-    double from = (behind >= 0 && behind < most && worked < follow) ? lastend_ : t;
+    // What a hidden window's coarse waits (below) left behind is not made
+    // up on a sounding note: the tone starts on time instead.
+    bool runon = behind >= 0 && behind < catchup && worked < follow && !(owing_ && speakeron());
+    double from = runon ? lastend_ : t;
+    if (!runon) owing_ = false;
     double end = from + std::max(ms, 0.0);
     for (;;) {
       pump();
@@ -74,8 +75,13 @@ class Window : public Backend {
       // (a blinking cursor) are slept out together, a tenth of a second at
       // a time; the waits that follow run on from their ends and pass at
       // once. An event still wakes the program at once.
-      if (presenter_ && !presenter_->seen() && !speakeron() && std::isinf(player_.due()))
-        until = std::max(until, std::ceil(t / coarse) * coarse);
+      if (presenter_ && !presenter_->seen() && !speakeron() && std::isinf(player_.due()) &&
+          std::ceil(t / coarse) * coarse > until) {
+        until = std::ceil(t / coarse) * coarse;
+        owing_ = true;
+      } else {
+        owing_ = false;  // a wait that sleeps to its own end has caught up
+      }
       if (gettickhandler()) until = std::min(until, nexttick(t));
       if (presentdue()) until = std::min(until, lastpresent_ + frame_);
       if (audio_) audioidle(t);
@@ -355,13 +361,13 @@ class Window : public Backend {
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
-  static constexpr double audiblecatchup = 40.0;  // ms: the same while the speaker sounds
   static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
   static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;
   double clock_ = 0, lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
   double lastend_ = -std::numeric_limits<double>::infinity(), lastendcpu_ = 0;
+  bool owing_ = false;  // coarse waits have left the program behind the clock
   int idlechecks_ = 0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
