@@ -142,6 +142,10 @@ if [ "$span" != 0 ]; then
   ownspan=$(echo "2 * $headlessspan - $(tunespan m.txt)" | bc -l)
 fi
 
+# Peak memory of a headless run through the title, the menus and a puzzle.
+printf 'wait 100\nkey esc\nwait 700\nkey enter\nwait 300\nkey enter\nwait 300\nkey space\nwait 2000\n' > s.txt
+/usr/bin/time -f "%M" -o rss.txt "$exe" --headless K --seed 1 --script s.txt >/dev/null 2>&1 || true
+
 stats() {  # FILE: min / median / max
   sort -g "$work/$1.txt" | awk -v f="$2" '{v[NR] = $1} END {
     if (!NR) { print "- / - / -"; exit }
@@ -159,6 +163,7 @@ echo "CPU with a key waiting while a mouse-worked menu waits | < 0.5% | $(stats 
 echo "CPU while the title tune plays | < 3% | $(stats tune '%.2f%%')"
 echo "launch to the title visible on the X screen | < 150 ms | $(stats launch '%.0f ms')"
 echo "peak memory of the window game | < 48 MB | $(stats peak '%.1f MiB')"
+echo "peak memory of a headless puzzle | | $(echo "$(tail -1 rss.txt) / 1024" | bc -l | xargs printf '%.1f MiB')"
 if [ "$span" != 0 ]; then
   pct() { echo "($windowspan - $1) * 100 / $1" | bc -l | xargs printf '%+.3f'; }
   echo "title tune span: window $windowspan ms; headless $headlessspan ms ($(pct "$headlessspan")%);" \
