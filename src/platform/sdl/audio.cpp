@@ -190,7 +190,7 @@ void audioidle(double nowms) {
 }
 
 bool startaudio() {
-  if (device) return true;
+  if (device || letgo) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tilven: no sound (%s)\n", SDL_GetError());
     return false;
