@@ -211,7 +211,7 @@ TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
       "openbox >/dev/null 2>&1 &\nM=$!\n"
       "for i in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done\n"
       "\"$TILVEN\" --no-mouse --scale 1 --transcript t.txt &\nP=$!\n"
-      "findwindow || { kill -KILL $P; kill $M; exit 0; }\n"
+      "if findwindow; then\n"
       "waitfor TILVEN\n"
       "size() { xdotool getwindowgeometry --shell \"$W\" | grep -E '^(WIDTH|HEIGHT)=' | tr '\\n' ' '; }\n"
       "until_size() { for i in $(seq 1 50); do size > \"$2\"; grep -q \"$1\" \"$2\" && return 0; sleep 0.1; done; return 1; }\n"
@@ -224,7 +224,9 @@ TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
       // Outside the 640x480 window's place, right of it, the fan shows.
       "import -window root full.png; convert full.png -crop 180x768+844+0 -format %k info: > colours\n"
       "toggle 'WIDTH=640 HEIGHT=480' after\n"
-      "kill -TERM $P; wait $P; echo $? > status; kill $M\n";
+      "kill -TERM $P; wait $P; echo $? > status\n"
+      "else kill -KILL $P; fi\n"
+      "kill $M\n";
   onx(body);
   if (slurp(dir_ / "before").empty()) onx(body);
   EXPECT_EQ(slurp(dir_ / "before"), "WIDTH=640 HEIGHT=480 ") << log();
