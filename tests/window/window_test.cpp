@@ -204,12 +204,15 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
 TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
   if (!installed("xdotool") || !installed("openbox") || !installed("convert") || !installed("import"))
     GTEST_SKIP() << "xdotool, openbox or ImageMagick is not installed (scripts/setup.sh installs them)";
-  // A run whose window never showed on its server (on a busy machine two
-  // fresh servers may race for a display) says nothing of the game: it is
-  // made once more.
+  // A run whose window never showed (the window manager, still starting,
+  // dropped it) says nothing of the game: it is made once more.
   const std::string body = std::string(helpers) +
       "openbox >/dev/null 2>&1 &\nM=$!\n"
       "for i in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done\n"
+      // The manager announces itself before it is done starting, and may
+      // drop a window that asks to be shown meanwhile (SDL then waits for
+      // it forever): give it a moment more.
+      "sleep 1\n"
       "\"$TILVEN\" --no-mouse --scale 1 --transcript t.txt &\nP=$!\n"
       "if findwindow; then\n"
       "waitfor TILVEN\n"
