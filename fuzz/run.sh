@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Builds the PCX fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) and
-# runs it on the seed corpus. Extra arguments go to libFuzzer, for example
-#   fuzz/run.sh -runs=1000000        (the default)
-#   fuzz/run.sh -max_total_time=600
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan)
+# through CMake's TILVEN_FUZZ option and runs them on their seed corpora.
+#   fuzz/run.sh                          every target, 1000000 runs each
+#   fuzz/run.sh grf script               only these
+#   fuzz/run.sh pcx -- -max_total_time=600   arguments after -- go to libFuzzer
+# Targets: pcx (decoder and colour choice), grf (renderer, in three screens),
+# script (script parser). New finds go to build-fuzz/corpus-TARGET; the
+# seeds in fuzz/corpus/TARGET stay as committed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-src=$here/../src
 out=${FUZZ_OUT:-$here/../build-fuzz}
-mkdir -p "$out/corpus"
-clang++ -std=c++17 -O2 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src" "$here/pcx_fuzz.cpp" "$src/platform/pcxdecode.cpp" "$src/platform/pcxcolour.cpp" \
-  -o "$out/pcx_fuzz"
+targets=()
+while (($#)) && [ "$1" != "--" ]; do targets+=("$1"); shift; done
+(($#)) && shift
 args=("$@")
+((${#targets[@]})) || targets=(pcx grf script)
 ((${#args[@]})) || args=(-runs=1000000)
-# New finds go to the build folder's corpus; the seeds in fuzz/corpus stay as committed.
-exec "$out/pcx_fuzz" -max_len=8192 -print_final_stats=1 "${args[@]}" "$out/corpus" "$here/corpus"
+
+CC=clang CXX=clang++ cmake -S "$here/.." -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILVEN_FUZZ=ON \
+  -DTILVEN_TESTS=OFF -DTILVEN_BENCHMARKS=OFF >/dev/null
+cmake --build "$out" -j2 --target "${targets[@]/%/_fuzz}"
+
+declare -A maxlen=([pcx]=8192 [grf]=2048 [script]=8192)
+for t in "${targets[@]}"; do
+  mkdir -p "$out/corpus-$t"
+  echo "== $t"
+  "$out/${t}_fuzz" -max_len="${maxlen[$t]}" -print_final_stats=1 "${args[@]}" "$out/corpus-$t" "$here/corpus/$t"
+done

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need,
-# asking apt only for what is missing.
+# asking apt only for what is missing. With package names as arguments, only
+# those (scripts/web.sh needs just the browser build's).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libpng-dev libgtest-dev
           libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps
-          openbox debhelper lintian dpkg-dev)
+          openbox debhelper lintian dpkg-dev
+          emscripten chromium python3)
+# npm for the browser tests' driver; a node from elsewhere may bring its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+(($#)) && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

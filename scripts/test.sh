@@ -8,7 +8,10 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The browser build, and the pinned browser driver, for tests/browser.
+scripts/web.sh --build build-web/site >/dev/null
+(cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
+TILVEN_WEB_SITE="$PWD/build-web/site" ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTILVEN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/gamestate.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
@@ -67,6 +68,24 @@ const char usage[] =
   std::exit(2);
 }
 
+// An output that names the script (the same file, by any name) would destroy
+// it: refused before anything is written.
+void refuseoutputsoverinput(const pc::Options& o, const std::vector<pc::ScriptLine>& script) {
+  if (o.script.empty()) return;
+  struct output {
+    std::string what, path;
+  };
+  std::vector<output> outputs = {{"--screenshot", o.screenshot}, {"--transcript", o.transcript},
+                                 {"--wav", o.wav},               {"--lpt1", o.lpt1.value_or("")},
+                                 {"--lpt2", o.lpt2.value_or("")}};
+  for (const pc::ScriptLine& line : script)
+    if (line.op == pc::ScriptOp::Shot)
+      outputs.push_back({o.script + ":" + std::to_string(line.source) + ": shot", line.file});
+  for (const output& out : outputs)
+    if (!out.path.empty() && pc::samefile(out.path, o.script))
+      optionerror(out.what + " " + out.path + " would write over the script " + o.script);
+}
+
 // A file named on the command line or in a script belongs to the folder
 // the program was started in, even when it plays in another.
 std::string fromstart(const std::string& path) {
@@ -103,6 +122,7 @@ int main(int argc, char** argv) {
   const std::string folder = picturefolder(o);
   if (!folder.empty()) {
     o.screenshot = fromstart(o.screenshot);
+    o.transcript = fromstart(o.transcript);
     o.wav = fromstart(o.wav);
     if (o.lpt1) o.lpt1 = fromstart(*o.lpt1);
     if (o.lpt2) o.lpt2 = fromstart(*o.lpt2);
@@ -111,20 +131,25 @@ int main(int argc, char** argv) {
 
   if (!pc::setadapter(o.adapter)) optionerror("unknown adapter '" + o.adapter + "'");
   pc::mousedrv_setpresent(!o.nomouse);
-  if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
-  if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
-  if (!o.transcript.empty() && !pc::opentranscript(o.transcript))
-    optionerror("cannot write the transcript " + o.transcript);
+  // Every input is read and checked before any output is opened, so that a
+  // refused command line leaves every file as it was.
   std::vector<pc::ScriptLine> script;
   if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
+  refuseoutputsoverinput(o, script);
   if (!folder.empty()) {
     for (pc::ScriptLine& line : script) line.file = fromstart(line.file);
     if (!pc::enterpicturefolder(folder, error)) optionerror(error);
   }
 
+  if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
+  if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
+  // An output that cannot be written is reported and the run goes on; it
+  // ends with status 4.
+  if (!o.transcript.empty()) pc::opentranscript(o.transcript);
+
   if (o.headless) pc::useheadless(script);
   else pc::usewindow(script);
-  if (!o.wav.empty() && !pc::openwav(o.wav)) optionerror("cannot write the sound file " + o.wav);
+  if (!o.wav.empty()) pc::openwav(o.wav);
 
   // The game sees its own arguments only, as if the options were never there.
   std::vector<char*> gameargv{argv[0]};

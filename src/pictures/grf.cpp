@@ -7,6 +7,7 @@
 
 #include "devices/screeninfo.h"
 #include "pictures/grfrules.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "ui/message.h"
 
@@ -88,7 +89,8 @@ int namefailures(const char* name, const int check[4]) {
 
 void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
              int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
-  FILE* f = std::fopen(filename, "rb");
+  // Anything but a regular file does not open (a FIFO would block for good).
+  FILE* f = pc::openregular(filename);
   if (f == nullptr) errorexit(2);
 
   // A zero divisor would fault; such a caller means "unscaled".

@@ -13,6 +13,7 @@
 
 #include "devices/screeninfo.h"
 #include "game/gamestate.h"
+#include "platform/files.h"
 #include "ui/message.h"
 #include "ui/popup.h"
 
@@ -130,15 +131,14 @@ std::string shownname(const std::string& name) {
   return out;
 }
 
-// A folder opens with fopen here, unlike on DOS, so ask what was opened.
+// Only a regular file counts: a folder opens with fopen here, unlike on DOS,
+// and a FIFO or a device named like a picture would block the open for good.
 uint8_t picturefileopens(const std::string& name) {
   if (name.empty()) return 0;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = pc::openregular(name.c_str());
   if (!f) return 0;
-  struct stat info;
-  bool isfile = fstat(fileno(f), &info) == 0 && !S_ISDIR(info.st_mode);
   std::fclose(f);
-  return isfile ? 1 : 0;
+  return 1;
 }
 
 uint8_t pickpicture() {

@@ -8,7 +8,11 @@ namespace pc {
 
 namespace {
 std::unique_ptr<Backend> current;
-}
+uint64_t activity = 0;
+}  // namespace
+
+void noteactivity() { ++activity; }
+uint64_t activitycount() { return activity; }
 
 Backend& backend() {
   if (!current) usetestbackend();

@@ -1,6 +1,7 @@
 // The one small interface behind which a window (SDL) or a headless run sits.
 // Everything else of the rebuilt PC is shared by both.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 namespace pc {
@@ -25,6 +26,12 @@ class Backend {
   // Called by terminate() before the program ends.
   virtual void shutdown() {}
 };
+
+// Services that change something (drawing on any page, printing) note it
+// here, so that a headless backend can tell a program that only polls for
+// input from one that does work between its polls.
+void noteactivity();
+uint64_t activitycount();
 
 Backend& backend();
 void setbackend(std::unique_ptr<Backend> b);

@@ -121,6 +121,7 @@ uint8_t* activepage() {
 
 void drawn(int left, int top, int right, int bottom) {
   markchanged(mutablescreen().active, Rect{left, top, right, bottom});
+  noteactivity();
 }
 
 }  // namespace gfx

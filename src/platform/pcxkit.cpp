@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/pcxcolour.h"
 #include "platform/pcxdecode.h"
@@ -64,7 +65,7 @@ constexpr size_t largestfile = 64u << 20;
 bool readfile(const char* filename, std::vector<uint8_t>& out) {
   out.clear();
   if (!filename) return false;
-  FILE* f = std::fopen(filename, "rb");
+  FILE* f = pc::openregular(filename);  // never a FIFO or a device: they could block
   if (!f) return false;
   uint8_t own[512];
   uint8_t* buf = kit.buffer ? kit.buffer : own;

@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/options.h"
 
 namespace {
@@ -52,6 +55,7 @@ struct printerqueue {
   std::condition_variable changed;
   std::deque<unsigned char> bytes;
   bool failed = false;
+  int error = 0;  // errno of the write that failed
   bool closing = false;
   bool writing = false;
   int fd = -1;
@@ -61,6 +65,8 @@ struct printerport {
   std::optional<std::string> target;  // set explicitly; else the options, else the device
   bool opened = false;                // opening was tried (once, lazily)
   bool failed = false;                // the target cannot take bytes: they vanish
+  std::string named;                  // the path the user named, empty for the default device
+  bool reported = false;              // its first failure has been told
   int fd = -1;                        // a file, written directly
   std::vector<unsigned char> buffer;  // of that file
   std::shared_ptr<printerqueue> queue;  // a device or pipe, written by its own thread
@@ -86,8 +92,9 @@ void writerloop(std::shared_ptr<printerqueue> q) {
     hold.unlock();
     size_t done = 0;
     bool ok = true;
+    ssize_t w = 0;
     while (done < n) {
-      ssize_t w = ::write(q->fd, chunk + done, n - done);
+      w = ::write(q->fd, chunk + done, n - done);
       if (w > 0) {
         done += static_cast<size_t>(w);
       } else if (w < 0 && errno == EINTR) {
@@ -97,10 +104,12 @@ void writerloop(std::shared_ptr<printerqueue> q) {
         break;
       }
     }
+    int error = errno;
     hold.lock();
     q->writing = false;
     if (!ok) {
       q->failed = true;
+      q->error = w == 0 ? EAGAIN : error;
       q->bytes.clear();
     }
     q->changed.notify_all();
@@ -108,6 +117,23 @@ void writerloop(std::shared_ptr<printerqueue> q) {
   }
   ::close(q->fd);
   q->fd = -1;
+}
+
+// A target the user named says once why it takes no bytes; the game goes on
+// as with a printer that has timed out. The system's own devices stay quiet.
+void reportfailure(printerport& p, int error) {
+  if (p.named.empty() || p.reported) return;
+  p.reported = true;
+  int port = static_cast<int>(&p - ports) + 1;
+  const char* cause = error == ENXIO   ? "no program reads from it"
+                      : error == EAGAIN ? "it takes no more bytes"
+                                        : std::strerror(error);
+  std::fprintf(stderr, "tilven: cannot print to LPT%d, %s: %s\n", port, p.named.c_str(), cause);
+}
+
+// Tells a failure of the writer thread once the game notices it.
+void reportqueue(printerport& p, const printerqueue& q) {
+  if (q.failed) reportfailure(p, q.error);
 }
 
 void flushfile(printerport& p) {
@@ -120,6 +146,7 @@ void flushfile(printerport& p) {
       continue;
     } else {
       p.failed = true;  // a full disk, say: the printer has timed out
+      reportfailure(p, n < 0 ? errno : ENOSPC);
     }
   }
   p.buffer.clear();
@@ -139,7 +166,11 @@ void drainqueue(const std::shared_ptr<printerqueue>& q) {
 void flushall() {
   for (printerport& p : ports) {
     flushfile(p);
-    if (p.queue != nullptr) drainqueue(p.queue);
+    if (p.queue != nullptr) {
+      drainqueue(p.queue);
+      std::lock_guard<std::mutex> hold(p.queue->lock);
+      reportqueue(p, *p.queue);
+    }
   }
 }
 
@@ -153,11 +184,13 @@ void closeport(printerport& p) {
     std::shared_ptr<printerqueue> q = std::move(p.queue);
     drainqueue(q);
     std::lock_guard<std::mutex> hold(q->lock);
+    reportqueue(p, *q);
     q->closing = true;
     q->changed.notify_all();
   }
   p.opened = false;
   p.failed = false;
+  p.reported = false;
 }
 
 void openport(int port) {
@@ -175,13 +208,16 @@ void openport(int port) {
   int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   if (path) {
     flags |= O_CREAT;  // a named file is created; the default device never is
+    p.named = *path;
   } else {
     path = defaultdevices[port];
+    p.named.clear();
   }
 
   int fd = ::open(path->c_str(), flags, 0644);
   if (fd < 0) {
     p.failed = true;
+    reportfailure(p, errno);
     return;
   }
   if (!exitflushregistered) {
@@ -189,7 +225,13 @@ void openport(int port) {
     std::atexit(flushall);
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    p.failed = true;
+    reportfailure(p, errno);
+    ::close(fd);
+    return;
+  }
+  if (S_ISREG(st.st_mode)) {
     p.fd = fd;
     p.buffer.reserve(filebuffersize);
     return;
@@ -211,7 +253,12 @@ int printbyte(int port, unsigned char abyte) {
   if (p.queue != nullptr) {
     printerqueue* q = p.queue.get();
     std::lock_guard<std::mutex> hold(q->lock);
-    if (q->failed || q->bytes.size() >= queuelimit) return statusfailed;
+    reportqueue(p, *q);
+    if (q->failed) return statusfailed;
+    if (q->bytes.size() >= queuelimit) {
+      reportfailure(p, EAGAIN);  // the reader has stopped reading
+      return statusfailed;
+    }
     q->bytes.push_back(abyte);
     q->changed.notify_all();
     return statusready;
@@ -229,6 +276,7 @@ int portstatus(int port) {
   if (p.failed) return statusfailed;
   if (p.queue != nullptr) {
     std::lock_guard<std::mutex> hold(p.queue->lock);
+    reportqueue(p, *p.queue);
     if (p.queue->failed) return statusfailed;
   }
   return statusready;
@@ -237,6 +285,7 @@ int portstatus(int port) {
 }  // namespace
 
 int biosprint(int cmd, int abyte, int port) {
+  pc::noteactivity();
   if (port < 0 || port >= portcount) return statusfailed;
   switch (cmd) {
     case 0:

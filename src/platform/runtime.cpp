@@ -34,6 +34,15 @@ unsigned timeofdayseed() {
   return static_cast<unsigned>(std::time(nullptr));
 }
 
+namespace {
+bool anyoutputfailed = false;
+}
+
+void outputfailed(const std::string& what, const std::string& error) {
+  anyoutputfailed = true;
+  std::fprintf(stderr, "tilven: cannot write the %s %s\n", what.c_str(), error.c_str());
+}
+
 void terminate(int status) {
   // Something below (a screenshot of a broken screen, say) could end up
   // here again; the second time only leave.
@@ -41,11 +50,15 @@ void terminate(int status) {
   if (ending) std::_Exit(status);
   ending = true;
   const Options& o = options();
-  if (!o.screenshot.empty() && !writescreenshot(o.screenshot))
-    std::fprintf(stderr, "tilven: cannot write the screenshot %s\n", o.screenshot.c_str());
+  std::string error;
+  if (!o.screenshot.empty() && !writescreenshot(o.screenshot, &error)) outputfailed("screenshot", error);
+  if (!o.wav.empty()) closewav();
+  // A failed output turns a clean end into status 4; the game's own
+  // failures (1, 3) keep their status, which says more.
+  if (anyoutputfailed && status == 0) status = 4;
   transcriptline("exit " + std::to_string(status));
   transcriptclose();
-  if (!o.wav.empty()) closewav();
+  if (anyoutputfailed && status == 0) status = 4;
   backend().shutdown();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -141,10 +141,13 @@ void visiblergb(std::vector<uint32_t>& out) {
   for (size_t i = 0; i < n; ++i) dst[i] = lut[src[i]];
 }
 
-bool writescreenshot(const std::string& path) {
+bool writescreenshot(const std::string& path, std::string* error) {
   const Screen& s = thescreen;
-  if (s.pages.empty() || s.visual >= static_cast<int>(s.pages.size())) return false;
-  return writeindexedpng(path, s.width, s.height, s.pages[s.visual].data(), currentpalette());
+  if (s.pages.empty() || s.visual >= static_cast<int>(s.pages.size())) {
+    if (error != nullptr) *error = path + ": no screen was ever shown";
+    return false;
+  }
+  return writeindexedpng(path, s.width, s.height, s.pages[s.visual].data(), currentpalette(), error);
 }
 
 void setcgapalette(int palette) {

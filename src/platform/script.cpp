@@ -5,12 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
+#include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl/keymap.h"
 
@@ -70,7 +71,7 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
   long a = 0, b = 0;
   auto position = [&](size_t at) {
     if (!number(w[at], -32768, 65535, a) || !number(w[at + 1], -32768, 65535, b)) {
-      msg = "'" + op + "' needs X and Y as whole numbers";
+      msg = "'" + op + "' needs X and Y as whole numbers from -32768 to 65535";
       return false;
     }
     line.x = static_cast<int>(a);
@@ -128,7 +129,7 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
     }
   } else if (op == "mouse") {
     if ((w.size() != 2 && w.size() != 4) || !number(w[1], 0, 0xFFFF, a)) {
-      msg = "'mouse' needs the event bits (decimal), and optionally X and Y";
+      msg = "'mouse' needs the event bits (a whole number from 0 to 65535), and optionally X and Y";
       return false;
     }
     line.op = ScriptOp::Mouse;
@@ -140,7 +141,7 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
     out.push_back(line);
   } else if (op == "wait") {
     if (w.size() != 2 || !number(w[1], 0, 86400000L, a)) {
-      msg = "'wait' needs milliseconds as a whole number";
+      msg = "'wait' needs milliseconds as a whole number from 0 to 86400000";
       return false;
     }
     line.op = ScriptOp::Wait;
@@ -163,15 +164,41 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
 
 }  // namespace
 
-bool parsescript(const std::string& text, const std::string& name,
-                 std::vector<ScriptLine>& out, std::string& error) {
+namespace {
+
+// Reads a script a line at a time from any source of bytes, so that a
+// script costs memory by its lines, never by the whole file or one endless
+// line.
+template <typename NextByte>
+bool parselines(NextByte next, const std::string& name, std::vector<ScriptLine>& out,
+                std::string& error) {
   std::vector<ScriptLine> lines;
-  std::istringstream in(text);
   std::string raw, msg;
   int source = 0;
-  while (std::getline(in, raw)) {
+  bool first = true;
+  for (;;) {
+    raw.clear();
+    int c = next();
+    if (c == EOF) break;
     source++;
-    if (!parseline(raw, source, lines, msg)) {
+    bool problem = false;
+    for (; c != EOF && c != '\n'; c = next()) {
+      if (c == 0) {
+        msg = "a NUL byte in the line";
+        problem = true;
+        break;
+      }
+      if (raw.size() == maxscriptline) {
+        msg = "the line is longer than " + std::to_string(maxscriptline) + " bytes";
+        problem = true;
+        break;
+      }
+      raw += static_cast<char>(c);
+    }
+    // A byte-order mark is an editor's, not part of the first line.
+    if (first && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+    first = false;
+    if (problem || !parseline(raw, source, lines, msg)) {
       error = name + ":" + std::to_string(source) + ": " + msg;
       return false;
     }
@@ -180,15 +207,28 @@ bool parsescript(const std::string& text, const std::string& name,
   return true;
 }
 
+}  // namespace
+
+bool parsescript(const std::string& text, const std::string& name,
+                 std::vector<ScriptLine>& out, std::string& error) {
+  size_t at = 0;
+  auto next = [&]() -> int { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; };
+  return parselines(next, name, out, error);
+}
+
 bool loadscript(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the script";
+  std::FILE* f = openreadable(path.c_str());
+  if (f == nullptr) {
+    error = "cannot read the script " + fileerror(path, errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parsescript(text.str(), path, out, error);
+  bool ok = parselines([f]() { return std::getc(f); }, path, out, error);
+  if (ok && std::ferror(f)) {
+    error = "cannot read the script " + fileerror(path, errno);
+    ok = false;
+  }
+  std::fclose(f);
+  return ok;
 }
 
 void carryout(const ScriptLine& line) {
@@ -214,10 +254,11 @@ void carryout(const ScriptLine& line) {
       }
       mousedrv_raw(line.bits, x, y);
       break;
-    case ScriptOp::Shot:
-      if (!writescreenshot(line.file))
-        std::fprintf(stderr, "tilven: cannot write the screenshot %s\n", line.file.c_str());
+    case ScriptOp::Shot: {
+      std::string error;
+      if (!writescreenshot(line.file, &error)) outputfailed("screenshot", error);
       break;
+    }
     case ScriptOp::Wait:
       break;
   }
@@ -242,6 +283,12 @@ bool ScriptPlayer::step(double now) {
   due_ = now;
   takewaits();
   carryout(line);
+  return true;
+}
+
+bool ScriptPlayer::nextdue(double now, double& due) const {
+  if (next_ >= lines_.size() && due_ <= now) return false;
+  due = due_;
   return true;
 }
 

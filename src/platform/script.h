@@ -2,6 +2,7 @@
 // them at the program's checks for input like a person who waits to see what
 // a key did before pressing the next.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,10 +25,16 @@ struct ScriptLine {
   std::string file;        // Shot
 };
 
+// The longest line a script may have, in bytes.
+constexpr size_t maxscriptline = 4096;
+
 // Parses a whole script; on the first bad line returns false with
-// "NAME:LINE: message".
+// "NAME:LINE: message". A byte-order mark at the start is skipped; a line
+// with a NUL byte or longer than maxscriptline is a bad line.
 bool parsescript(const std::string& text, const std::string& name,
                  std::vector<ScriptLine>& out, std::string& error);
+// The same from a file (or a pipe); a folder or a file that cannot be read is
+// an error naming it and the cause.
 bool loadscript(const std::string& path, std::vector<ScriptLine>& out, std::string& error);
 
 // Carries out one event line (not Wait) on the keyboard, mouse driver or screen.
@@ -45,6 +52,8 @@ class ScriptPlayer {
   // When the next line falls due (infinity when none is left); it is carried
   // out then only if the keyboard buffer is empty.
   double due() const;
+  // When a line or the end of a final wait is still to come: its time.
+  bool nextdue(double now, double& due) const;
   bool empty() const { return lines_.empty(); }
 
  private:

@@ -2,40 +2,77 @@
 // each line stamped with the clock, so a whole run can be compared as text.
 #include "platform/transcript.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
 
 namespace pc {
 
 namespace {
+// Written as the run goes, in place, so that others can follow it and a
+// crash leaves what happened up to it.
 std::FILE* file = nullptr;
+std::string filepath;
 
-void closetranscript() {
-  if (file) std::fclose(file);
+// The first failure is reported; the transcript then stops.
+bool closetranscript() {
+  if (!file) return true;
+  errno = 0;
+  bool ok = std::ferror(file) == 0;
+  int error = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   file = nullptr;
+  if (!ok) outputfailed("transcript", fileerror(filepath, error));
+  return ok;
 }
 }  // namespace
 
 bool opentranscript(const std::string& path) {
   closetranscript();
-  file = std::fopen(path.c_str(), "w");
+  filepath = path;
+  file = openinplace(path);
+  if (!file) outputfailed("transcript", fileerror(path, errno));
   return file != nullptr;
 }
 
 void transcriptline(const std::string& line) {
   if (!file) return;
-  std::fprintf(file, "%.3f %s\n", now(), line.c_str());
-  // A run may end in a crash; what happened up to it should be on disk.
-  std::fflush(file);
+  errno = 0;
+  if (std::fprintf(file, "%.3f %s\n", now(), line.c_str()) < 0 || std::fflush(file) != 0) {
+    int error = errno;
+    std::fclose(file);
+    file = nullptr;
+    outputfailed("transcript", fileerror(filepath, error));
+  }
 }
 
 std::string transcriptquote(const char* text) {
+  static const char hex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (const char* p = text ? text : ""; *p; p++) {
-    if (*p == '"' || *p == '\\') out += '\\';
-    out += *p;
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      // Any other control byte, so that one event is always one line.
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
   }
   out += '"';
   return out;

@@ -4,10 +4,13 @@
 #include <string>
 
 namespace pc {
+// A transcript that cannot be opened or written is reported (outputfailed)
+// and the run goes on without it.
 bool opentranscript(const std::string& path);
 void transcriptline(const std::string& line);  // stamped with the clock
 void transcripttext(int x, int y, int size, const char* text);
-// The string in double quotes with " and \ escaped, as text lines carry it.
+// The string in double quotes as text lines carry it: " and \ escaped with
+// a backslash, a line feed as \n, a tab as \t, any other control byte as \xHH.
 std::string transcriptquote(const char* text);
 void transcriptclose();
 }  // namespace pc

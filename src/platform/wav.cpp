@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
 #include "platform/speaker.h"
 #include "platform/synth.h"
 
@@ -47,7 +49,8 @@ std::vector<unsigned char> header(uint32_t databytes) {
 
 class WavSink : public SpeakerSink {
  public:
-  WavSink(std::FILE* file, double startms) : file_(file), startms_(startms), synth_(wavrate) {
+  WavSink(std::unique_ptr<Output> out, double startms)
+      : out_(std::move(out)), file_(out_->file()), startms_(startms), synth_(wavrate) {
     if (speakeron()) synth_.change(0, true, speakerdivisor());
   }
 
@@ -58,17 +61,20 @@ class WavSink : public SpeakerSink {
     renderto(static_cast<int64_t>(at) - SpeakerSynth::halfwidth - 1);
   }
 
-  // Renders up to the present and fills in the header.
-  bool finish(double nowms) {
+  // Renders up to the present, fills in the header and completes the file;
+  // false with "PATH: cause".
+  bool finish(double nowms, std::string& error) {
     renderto(static_cast<int64_t>(samplesat(nowms)));
-    bool ok = std::ferror(file_) == 0;
     uint64_t bytes = static_cast<uint64_t>(synth_.position()) * 2;
     if (bytes > 0xFFFFFFFFull - 36) bytes = (0xFFFFFFFFull - 36) & ~1ull;
     std::vector<unsigned char> h = header(static_cast<uint32_t>(bytes));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) ok = false;
-    if (std::fclose(file_) != 0) ok = false;
+    // A pipe keeps the sizes of the first header: it cannot go back.
+    if (std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) != h.size())
+      out_->writefailed(errno);
     file_ = nullptr;
-    return ok;
+    if (out_->commit()) return true;
+    error = out_->error();
+    return false;
   }
 
  private:
@@ -86,10 +92,11 @@ class WavSink : public SpeakerSink {
         bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
         bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
       }
-      std::fwrite(bytes, 1, 2 * n, file_);
+      if (std::fwrite(bytes, 1, 2 * n, file_) != 2 * n) out_->writefailed(errno);
     }
   }
 
+  std::unique_ptr<Output> out_;
   std::FILE* file_;
   double startms_;
   SpeakerSynth synth_;
@@ -101,15 +108,15 @@ std::unique_ptr<WavSink> wav;
 
 bool openwav(const std::string& path) {
   closewav();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::vector<unsigned char> h = header(0);
-  if (std::fwrite(h.data(), 1, h.size(), f) != h.size()) {
-    std::fclose(f);
+  auto out = std::make_unique<Output>();
+  if (!out->open(path)) {
+    outputfailed("sound file", out->error());
     return false;
   }
+  std::vector<unsigned char> h = header(0);
+  if (std::fwrite(h.data(), 1, h.size(), out->file()) != h.size()) out->writefailed(errno);
   // The file starts where the clock is now; before a backend exists that is 0.
-  wav = std::make_unique<WavSink>(f, 0.0);
+  wav = std::make_unique<WavSink>(std::move(out), 0.0);
   addspeakersink(wav.get());
   return true;
 }
@@ -117,7 +124,8 @@ bool openwav(const std::string& path) {
 void closewav() {
   if (!wav) return;
   removespeakersink(wav.get());
-  if (!wav->finish(now())) std::fprintf(stderr, "tilven: could not finish the WAV file\n");
+  std::string error;
+  if (!wav->finish(now(), error)) outputfailed("sound file", error);
   wav.reset();
 }
 

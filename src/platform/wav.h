@@ -4,6 +4,8 @@
 #include <string>
 
 namespace pc {
+// The file appears whole when closed, or not at all (files.h); a failure to
+// open or complete it is reported (outputfailed).
 bool openwav(const std::string& path);
 void closewav();  // renders up to the clock's present and finalises the file
 }  // namespace pc

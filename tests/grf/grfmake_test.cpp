@@ -22,9 +22,10 @@ struct runresult {
   std::string output;
 };
 
-runresult run(const std::string& args) {
+// prefix: shell commands run first (a limit on file sizes, say).
+runresult run(const std::string& args, const std::string& prefix = "") {
   runresult r{-1, ""};
-  std::FILE* p = popen(("'" + grfmake + "' " + args + " 2>&1").c_str(), "r");
+  std::FILE* p = popen((prefix + "'" + grfmake + "' " + args + " 2>&1").c_str(), "r");
   if (p == nullptr) return r;
   char buf[512];
   size_t n;
@@ -259,6 +260,56 @@ TEST_F(GrfmakeTest, UsageErrorsGiveOneLineAndStatus2) {
     EXPECT_EQ(r.output.substr(0, 9), "grfmake: ") << args;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
   }
+}
+
+// Hostile or mistaken input ends with one line and status 2, never an abort
+// and never the game's own fatal message.
+TEST_F(GrfmakeTest, HostileInputAndBadRequestsAreOneLineAndStatus2) {
+  std::ofstream(dir / "huge.ppm", std::ios::binary) << "P6 100000 100000 255\n";
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BAD.GRF");
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BALLOON.GRF");
+  std::filesystem::create_directory(dir / "seeds");
+  std::vector<uint8_t> px(64 * 48, 1);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "o.png").string(), 64, 48, px.data(), {0, 0xFFFFFF}));
+  const std::string d = "'" + dir.string() + "/";
+  struct badcase {
+    std::string args, says;
+  };
+  const badcase cases[] = {
+      {d + "huge.ppm' " + d + "OUT.GRF'", "100000 x 100000 pixels; grfmake reads pictures of up to 16384"},
+      {"--preview " + d + "pv' " + d + "BAD.GRF'", "BAD.GRF: not a GRF picture the game can draw"},
+      {"--preview " + d + "pv' --modes VZ " + d + "BALLOON.GRF'", "unknown screen letter 'Z'"},
+      {"--preview " + d + "pv' --modes '' " + d + "BALLOON.GRF'", "--modes needs at least one screen letter"},
+      {"--preview " + d + "pv' " + d + "seeds'", "seeds: Is a directory"},
+      {"--outline " + d + "o.png' --seeds " + d + "seeds' " + d + "OUT.GRF'", "seeds: Is a directory"},
+      {d + "o.png' " + d + "o.png'", "would write over the input"},
+  };
+  for (const badcase& c : cases) {
+    runresult r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.output.rfind("grfmake: ", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "OUT.GRF"));
+}
+
+// A disk that fills up under grfmake leaves the GRF and the previews that
+// were there before as they were.
+TEST_F(GrfmakeTest, AFullDiskLeavesOlderFilesWhole) {
+  std::vector<uint8_t> px(64 * 48, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 64, 48, px.data(), {0x0000AA}));
+  std::filesystem::copy_file(std::filesystem::path(TILVEN_IMAGES_DIR) / "BALLOON.GRF", dir / "BALLOON.GRF");
+  const std::string old = "an older file\n";
+  for (const char* name : {"OUT.GRF", "pv-V.png"}) std::ofstream(dir / name) << old;
+  for (std::string args : {"'" + (dir / "p.png").string() + "' '" + (dir / "OUT.GRF").string() + "'",
+                           "--preview '" + (dir / "pv").string() + "' --modes V '" + (dir / "BALLOON.GRF").string() + "'"}) {
+    // No room at all: the old code emptied the file and left it so.
+    runresult r = run(args, "trap '' XFSZ; ulimit -f 0; ");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("File too large"), std::string::npos) << r.output;
+  }
+  for (const char* name : {"OUT.GRF", "pv-V.png"}) EXPECT_EQ(testrun_readfile(dir / name), old) << name;
 }
 
 TEST_F(GrfmakeTest, ShippedPicturesPassAndDrawOnEveryScreen) {

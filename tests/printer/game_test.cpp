@@ -1,6 +1,7 @@
 // PRINT in the running game: the menus, the bytes on the port, Esc, and a
 // port that cannot print.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,10 +42,11 @@ class PrintInGame : public ::testing::Test {
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = "cd '" + dir.string() + "' && '" + TILVEN_EXE +
                       "' --headless --script script.txt --transcript transcript.txt " + args +
-                      " >/dev/null 2>&1";
+                      " >/dev/null 2>err.txt";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
+  std::string err() const { return readfile(dir / "err.txt"); }
   fs::path dir;
 };
 
@@ -126,6 +128,31 @@ TEST_F(PrintInGame, PortThatCannotPrintLetsTheGameGoOn) {
   ASSERT_NE(lpt, std::string::npos);
   EXPECT_NE(t.find("\"  PRINT\"", lpt), std::string::npos) << "the main menu came back";
   EXPECT_NE(t.find("end of script"), std::string::npos);
+}
+
+// A target the user named says once why nothing reaches it; the game goes
+// on as with a printer that has timed out. The system's device stays quiet.
+TEST_F(PrintInGame, ANamedTargetThatFailsSaysSoOnce) {
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct target {
+    std::string path, cause;
+  };
+  const target targets[] = {
+      {"folder", "Is a directory"},
+      {"no/such/folder/lpt1", "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+      {"fifo", "no program reads from it"},
+  };
+  // Two dumps, so that a second failure could show.
+  std::string twice = std::string(keyboardprint) + "key enter\nwait 2000\n" + "key esc\nkey up\nkey up\nwait 200\n" +
+                      "key enter\nwait 200\nkey enter\nwait 2000\n";
+  for (const target& t : targets) {
+    ASSERT_EQ(run(twice, "K --lpt1 " + t.path), 0) << t.path;
+    EXPECT_EQ(err(), "tilven: cannot print to LPT1, " + t.path + ": " + t.cause + "\n");
+  }
+  ASSERT_EQ(run(twice, "K"), 0);
+  EXPECT_EQ(err(), "");
 }
 
 }  // namespace

@@ -168,7 +168,40 @@ TEST_F(PreviewTool, UsageErrorsAreOneLineAndStatusTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
   }
   EXPECT_EQ(run("--help").status, 0);
-  EXPECT_EQ(run("/nonexistent/in.prn " + temp("x.png")).status, 1);
+}
+
+// Input that is not a printout, or far too much of one: one line, status 2,
+// no sheet written and nothing thrown.
+TEST_F(PreviewTool, BadAndOverlongInputIsOneLineAndStatusTwo) {
+  std::string feeds = temp("feeds.prn"), out = temp("feeds.png");
+  std::ofstream(feeds, std::ios::binary) << std::string(10240, '\n');  // 361 sheets of paper
+  struct badcase {
+    std::string input, says;
+  };
+  const badcase cases[] = {
+      {"/nonexistent/in.prn", "No such file or directory"},
+      {"/tmp", "/tmp: Is a directory"},
+      {feeds, "runs past 100 sheets"},
+  };
+  for (const badcase& c : cases) {
+    runresult r = run(c.input + " " + out);
+    EXPECT_EQ(r.status, 2) << c.input;
+    EXPECT_EQ(r.err.rfind("printpreview: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+}
+
+TEST_F(PreviewTool, AFullDiskLeavesTheOlderSheetWhole) {
+  std::string in = temp("band.prn"), out = temp("band.png");
+  std::ofstream(in, std::ios::binary) << std::string("\x1b*\x04\x02\x00\xff\xff\n\x0c", 10);
+  std::ofstream(out) << "an older sheet\n";
+  int rc = std::system(("trap '' XFSZ; ulimit -f 0; " + tool + " " + in + " " + out + " 2>/dev/null").c_str());
+  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+  std::ifstream back(out);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()),
+            "an older sheet\n");
 }
 
 TEST_F(PreviewTool, DotsLandOnLetterPaperWhereThePinsFired) {

@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--adapter", "tandy"},
                       std::vector<std::string>{"--headless", "--script", "missing.txt"},
                       std::vector<std::string>{"--headless", "--script", "bad.txt"},
-                      std::vector<std::string>{"--headless", "--transcript", "no/such/dir/t"},
-                      std::vector<std::string>{"--headless", "--wav", "no/such/dir/w.wav"},
+                      std::vector<std::string>{"--headless", "--script", "."},
                       std::vector<std::string>{"--headless", "--pictures", "no/such/folder"},
                       std::vector<std::string>{"--headless", "--pictures", "bad.txt"}));
 

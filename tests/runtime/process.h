@@ -2,9 +2,11 @@
 // status, standard output and standard error apart.
 #pragma once
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,9 +44,16 @@ struct scratch {
   std::filesystem::path operator/(const std::string& f) const { return dir / f; }
 };
 
+// What a run may not exceed: seconds before it is ended (status -1), and
+// the size any file it writes may reach (a disk that fills up), -1 for none.
+struct limits {
+  unsigned seconds = 0;
+  long filesize = -1;
+};
+
 // Runs program with args (argv[0] included) in dir; stdout and stderr go to
 // files there so neither can fill a pipe and block.
-inline outcome run(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+inline outcome run(const std::filesystem::path& dir, const std::vector<std::string>& args, limits lim = {}) {
   outcome o;
   std::filesystem::path out = dir / ".stdout", err = dir / ".stderr";
   pid_t pid = fork();
@@ -56,6 +65,12 @@ inline outcome run(const std::filesystem::path& dir, const std::vector<std::stri
     dup2(fo, 1);
     dup2(fe, 2);
     dup2(fi, 0);
+    if (lim.seconds != 0) alarm(lim.seconds);
+    if (lim.filesize >= 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      struct rlimit r = {static_cast<rlim_t>(lim.filesize), static_cast<rlim_t>(lim.filesize)};
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -72,9 +87,9 @@ inline outcome run(const std::filesystem::path& dir, const std::vector<std::stri
   return o;
 }
 
-inline outcome tilven(const std::filesystem::path& dir, std::vector<std::string> args) {
+inline outcome tilven(const std::filesystem::path& dir, std::vector<std::string> args, limits lim = {}) {
   args.insert(args.begin(), TILVEN_EXE);
-  return run(dir, args);
+  return run(dir, args, lim);
 }
 
 inline std::vector<std::string> lines(const std::string& text) {

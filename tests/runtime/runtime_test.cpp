@@ -52,7 +52,8 @@ struct quotecase {
 
 class TranscriptQuoting : public ::testing::TestWithParam<quotecase> {};
 
-TEST_P(TranscriptQuoting, EscapesQuoteAndBackslashOnly) {
+// One event is one line, whatever bytes a text (a file name, say) holds.
+TEST_P(TranscriptQuoting, EscapesQuoteBackslashAndControlBytes) {
   EXPECT_EQ(pc::transcriptquote(GetParam().text), GetParam().quoted);
 }
 
@@ -61,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TranscriptQuoting,
                                            quotecase{"say \"hi\"", "\"say \\\"hi\\\"\""},
                                            quotecase{"C:\\PICS", "\"C:\\\\PICS\""},
                                            quotecase{"\\\"", "\"\\\\\\\"\""},
-                                           quotecase{"  LEVEL  ", "\"  LEVEL  \""}));
+                                           quotecase{"  LEVEL  ", "\"  LEVEL  \""},
+                                           quotecase{"A\n0.000 exit 0\n.GRF", "\"A\\n0.000 exit 0\\n.GRF\""},
+                                           quotecase{"a\tb\rc", "\"a\\tb\\x0Dc\""},
+                                           quotecase{"\x01\x1B\x7F~", "\"\\x01\\x1B\\x7F~\""},
+                                           quotecase{"caf\xC3\xA9", "\"caf\xC3\xA9\""}));
 
 TEST(Transcript, LinesCarryTheClockWithThreeDecimals) {
   pc::usetestbackend();

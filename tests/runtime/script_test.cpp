@@ -139,4 +139,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Script, EmptyTextIsAnEmptyScript) { EXPECT_TRUE(parsed("").empty()); }
 
+TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
+  auto lines = parsed("\xEF\xBB\xBFkey esc\r\nwait 5\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].key, 0x011B);
+  // Anywhere else it is not a blank and the line is wrong.
+  std::vector<ScriptLine> out;
+  std::string error;
+  EXPECT_FALSE(pc::parsescript("key esc\n\xEF\xBB\xBFkey esc\n", "s.txt", out, error));
+  EXPECT_EQ(error.rfind("s.txt:2: ", 0), 0u) << error;
+}
+
+// A NUL, a line past the limit and a value out of range each name the line
+// and say what is allowed; a huge line is refused without being read whole.
+TEST(Script, NulLongLinesAndRangesAreNamedWithTheLine) {
+  struct bad {
+    std::string text;
+    const char* error;
+  };
+  const std::string huge = "type " + std::string(10u << 20, 'a') + "\n";
+  const bad cases[] = {
+      {std::string("key enter\nkey\0 esc\n", 19), "s.txt:2: a NUL byte in the line"},
+      {"# note\n" + huge, "s.txt:2: the line is longer than 4096 bytes"},
+      {"wait 86400001\n", "s.txt:1: 'wait' needs milliseconds as a whole number from 0 to 86400000"},
+      {"move 1 70000\n", "s.txt:1: 'move' needs X and Y as whole numbers from -32768 to 65535"},
+      {"mouse 65536\n", "s.txt:1: 'mouse' needs the event bits (a whole number from 0 to 65535)"},
+  };
+  for (const bad& c : cases) {
+    std::vector<ScriptLine> out;
+    std::string error;
+    EXPECT_FALSE(pc::parsescript(c.text, "s.txt", out, error));
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error.substr(0, 200);
+  }
+  // The longest line allowed still parses.
+  EXPECT_EQ(parsed("type " + std::string(pc::maxscriptline - 5, 'b')).size(), pc::maxscriptline - 5);
+}
+
 }  // namespace

@@ -42,6 +42,73 @@ TEST_F(VirtualTime, MovesOnlyByWaitsAndEmptyChecks) {
   EXPECT_DOUBLE_EQ(pc::now(), before + 2.0);
 }
 
+// Where checks of one millisecond each, made one by one, take the clock
+// from start to the first time at or past start + ms.
+double bycheck(double start, double ms) {
+  double clock = start;
+  while (clock < start + ms) clock += 1.0;
+  return clock;
+}
+
+// A program that only polls through a long wait: the clock reaches the
+// line's time exactly as one millisecond per check would take it there, but
+// without making every one of those checks.
+TEST_F(VirtualTime, ALongWaitSkipsTheChecksOfAProgramThatOnlyPolls) {
+  delay(7);
+  pc::waitmusicunits(3);  // a start off the whole milliseconds
+  const double start = pc::now();
+  pc::testscript("wait 86400000\nkey esc\n");
+  long polls = 0;
+  while (bioskey(1) == 0) polls++;
+  EXPECT_EQ(pc::now(), bycheck(start, 86400000.0));
+  EXPECT_LT(polls, 1000);
+  EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+// A loop that polls from two places, as waiting for a key or a button does:
+// the line arrives at the same one of them, at the same time, as it would
+// had every check been made.
+TEST_F(VirtualTime, ALongWaitEndsAtTheSamePlaceInALoopOfSeveralPolls) {
+  for (long wait : {86400000L, 86399999L, 1234567L, 1234568L}) {
+    pc::usetestbackend();
+    delay(3);
+    const double start = pc::now();
+    pc::testscript("wait " + std::to_string(wait) + "\nkey esc\n");
+    int which = 0;
+    while (which == 0) {
+      if (kbhit()) which = 1;
+      else if (bioskey(1) != 0) which = 2;
+    }
+    // Check k (from 1) is made at start + k - 1 and carries the key out
+    // once that reaches the due time; odd checks are kbhit's.
+    double clock = start;
+    long k = 1;
+    while (clock < start + static_cast<double>(wait)) clock += 1.0, k++;
+    EXPECT_EQ(which, k % 2 == 1 ? 1 : 2) << wait;
+    EXPECT_EQ(pc::now(), clock) << wait;
+    bioskey(0);
+  }
+}
+
+std::vector<double> skiptimes;
+void recordskiptick() { skiptimes.push_back(pc::now()); }
+
+TEST_F(VirtualTime, ALongWaitStillRunsTheTickHandlerAtEveryTickAtItsTime) {
+  skiptimes.clear();
+  pc::settickhandler(recordskiptick);
+  const double start = pc::now();
+  pc::testscript("wait 600000\nkey esc\n");
+  long polls = 0;
+  while (bioskey(1) == 0) polls++;
+  const double model = bycheck(start, 600000.0);
+  EXPECT_EQ(pc::now(), model);
+  const size_t ticks = static_cast<size_t>(std::floor(model / pc::tickms + 1e-9));
+  ASSERT_EQ(skiptimes.size(), ticks);
+  for (size_t i = 0; i < ticks; i++) ASSERT_NEAR(skiptimes[i], (i + 1) * pc::tickms, 1e-6) << i;
+  // The checks between two ticks are made as before: about 55 a tick.
+  EXPECT_LT(static_cast<size_t>(polls), 60 * ticks);
+}
+
 TEST_F(VirtualTime, BiosTicksFollowTheClock) {
   EXPECT_EQ(pc::biosticks(), 0u);
   delay(54);

@@ -130,8 +130,8 @@ int members(const std::vector<std::vector<int>>& gs) {
   return m;
 }
 
-// True when the game can draw the file at all: a trial in a child process,
-// since a file that fails its tests ends the program that draws it.
+}  // namespace
+
 bool drawable(const std::string& dir, const std::string& name) {
   std::fflush(stdout);
   pid_t pid = fork();
@@ -147,8 +147,6 @@ bool drawable(const std::string& dir, const std::string& name) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-}  // namespace
 
 std::string splitpath(const std::string& path, std::string& name) {
   size_t slash = path.find_last_of('/');

@@ -33,6 +33,11 @@ struct colourplan {
   uint8_t cgabackground = 0;
 };
 
+// The largest picture grfmake reads: it is scaled down to 640 x 350 anyway,
+// and a header may claim any size at all.
+constexpr long maxpictureside = 16384;
+constexpr long maxpicturepixels = 25000000;
+
 // Loads PNG or binary PNM; false with a reason.
 bool loadimage(const std::string& path, rgbimage& out, std::string& error);
 // Area-averaged resize.
@@ -73,9 +78,13 @@ void openscreen(char letter);
 // draws dir/name on it as the game draws a picture; false when dir cannot
 // be entered. A file that fails the format's tests ends the program.
 bool drawasgame(const std::string& dir, const std::string& name, char letter);
+// True when the game can draw the file at all: a trial in a child process,
+// since a file that fails its tests ends the program that draws it.
+bool drawable(const std::string& dir, const std::string& name);
 
 // Draws the file with the game's renderer on the screens of the given
-// option letters (V, C, G, ...) and saves PREFIX-LETTER.png for each.
+// option letters (V, C, G, ...) and saves PREFIX-LETTER.png for each. False
+// with a reason.
 bool preview(const std::string& grfpath, const std::string& prefix, const std::string& letters,
              std::string& error);
 

@@ -4,18 +4,30 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "grfmake.h"
+#include "platform/files.h"
 
 namespace grfmake {
 
 namespace {
+
+// Checked before anything the size of the picture is allocated.
+bool sizeallowed(long width, long height, std::string& error) {
+  if (width <= maxpictureside && height <= maxpictureside && width * height <= maxpicturepixels) return true;
+  error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+          " pixels; grfmake reads pictures of up to " + std::to_string(maxpictureside) + " pixels a side and " +
+          std::to_string(maxpicturepixels / 1000000) + " million in all";
+  return false;
+}
 
 float linear(int value) {
   float v = value / 255.0f;
@@ -28,6 +40,10 @@ bool loadpng(const std::string& path, rgbimage& out, std::string& error) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
     error = image.message;
+    return false;
+  }
+  if (!sizeallowed(image.width, image.height, error)) {
+    png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGB;  // transparency composed onto white below
@@ -75,8 +91,15 @@ bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
     error = "unsupported PNM header";
     return false;
   }
+  if (!sizeallowed(w, h, error)) return false;
   const int channels = kind == '6' ? 3 : 1, bytes = maxval > 255 ? 2 : 1;
-  std::vector<uint8_t> data(static_cast<size_t>(w) * h * channels * bytes);
+  const size_t size = static_cast<size_t>(w) * h * channels * bytes;
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) < size) {
+    error = "PNM data ends early";
+    return false;
+  }
+  std::vector<uint8_t> data(size);
   if (std::fread(data.data(), 1, data.size(), f) != data.size()) {
     error = "PNM data ends early";
     return false;
@@ -99,6 +122,10 @@ bool loadother(const std::string& path, rgbimage& out, std::string& error) {
   SDL_Surface* picture = IMG_Load(path.c_str());
   if (picture == nullptr) {
     error = IMG_GetError();
+    return false;
+  }
+  if (!sizeallowed(picture->w, picture->h, error)) {
+    SDL_FreeSurface(picture);
     return false;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
@@ -127,9 +154,9 @@ bool loadother(const std::string& path, rgbimage& out, std::string& error) {
 }  // namespace
 
 bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(pc::openregular(path.c_str()), std::fclose);
   if (!f) {
-    error = "cannot open " + path;
+    error = "cannot open " + pc::fileerror(path, errno);
     return false;
   }
   unsigned char magic[8] = {};

@@ -1,13 +1,18 @@
 // grfmake: makes GRF pictures for the game, from a colour picture or from an
 // outline drawing with a list of fill seeds.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "grfmake.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -43,8 +48,13 @@ int number(const std::string& text, const char* what, int low, int high) {
 //   cga PALETTE BACKGROUND       CGA palette 0-3 and background 0-15
 // Blank lines and lines from # on are ignored.
 void readseeds(const std::string& path, std::vector<grffilltype>& fills, colourplan& plan) {
-  std::ifstream in(path);
-  if (!in) fail("cannot open " + path);
+  std::FILE* f = pc::openregular(path.c_str());
+  if (f == nullptr) fail("cannot open " + pc::fileerror(path, errno));
+  std::string text;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  std::istringstream in(text);
   std::string line;
   int lineno = 0;
   while (std::getline(in, line)) {
@@ -123,9 +133,10 @@ void makefromoutline(const rgbimage& image, std::vector<grffilltype>& fills, out
   fills = all;
 }
 
-}  // namespace
+// The letters of the game that choose a screen.
+const char* const screenletters = "VEFLNHCGMQ";
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   pictureoptions opt;
   std::string outlinepath, seedspath, name, previewprefix, modes = "VCG";
   std::vector<std::string> rest;
@@ -163,6 +174,12 @@ int main(int argc, char** argv) {
   }
   if (!previewprefix.empty()) {
     if (rest.size() != 1) fail("--preview needs one GRF file");
+    if (modes.empty()) fail("--modes needs at least one screen letter: " + std::string(screenletters));
+    for (char& c : modes) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (std::strchr(screenletters, c) == nullptr)
+        fail(std::string("--modes: unknown screen letter '") + c + "' (the letters are " + screenletters + ")");
+    }
     std::string error;
     if (!preview(rest[0], previewprefix, modes, error)) fail(error);
     return 0;
@@ -181,8 +198,11 @@ int main(int argc, char** argv) {
   if (name.empty()) name = basename(out);
   if (name.empty()) fail("the output needs a file name");
 
+  const std::string input = outlinemode ? outlinepath : rest[0];
+  for (const std::string& in : {input, seedspath})
+    if (!in.empty() && pc::samefile(in, out)) fail(out + " would write over the input " + in);
   rgbimage image;
-  if (!loadimage(outlinemode ? outlinepath : rest[0], image, error)) fail(error);
+  if (!loadimage(input, image, error)) fail(error);
 
   outline lines;
   std::vector<grffilltype> fills;
@@ -208,11 +228,21 @@ int main(int argc, char** argv) {
     }
   }
   if (bytes.empty()) fail(error);
-  FILE* f = std::fopen(out.c_str(), "wb");
-  if (f == nullptr) fail("cannot write " + out);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) fail("cannot write " + out);
+  if (!pc::writewholefile(out, bytes.data(), bytes.size(), error)) fail("cannot write " + error);
   if (intoown) reportownpicture(out);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A picture too large for memory, or anything else thrown, ends with the
+  // tool's own one line and status, never an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    fail("out of memory");
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
 }

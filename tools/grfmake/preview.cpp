@@ -2,9 +2,12 @@
 // screens of a few adapters, saved as screenshots.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "grfmake.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
 
@@ -12,8 +15,19 @@ namespace grfmake {
 
 bool preview(const std::string& grfpath, const std::string& prefix, const std::string& letters,
              std::string& error) {
+  std::FILE* f = pc::openregular(grfpath.c_str());
+  if (f == nullptr) {
+    error = "cannot open " + pc::fileerror(grfpath, errno);
+    return false;
+  }
+  std::fclose(f);
   std::string name;
   const std::string dir = splitpath(grfpath, name);
+  // A file the game refuses would end this program with the game's message.
+  if (!drawable(dir, name)) {
+    error = grfpath + ": not a GRF picture the game can draw under this name (it fails the format's tests)";
+    return false;
+  }
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd) == nullptr) {
     error = "cannot tell the current directory";
@@ -25,9 +39,9 @@ bool preview(const std::string& grfpath, const std::string& prefix, const std::s
       error = "cannot enter " + dir;
       return false;
     }
-    std::string out = base + "-" + letter + ".png";
-    if (!pc::writescreenshot(out)) {
-      error = "cannot write " + out;
+    std::string out = base + "-" + letter + ".png", why;
+    if (!pc::writescreenshot(out, &why)) {
+      error = "cannot write " + why;
       return false;
     }
     closegraph();

@@ -53,12 +53,18 @@ double density(int mode) {
   return mode >= 0 && mode < 8 ? dpi[mode] : 0;
 }
 
-printout interpret(const std::vector<uint8_t>& b) {
+printout interpret(const std::vector<uint8_t>& b, size_t maxsheets) {
   printout out;
   head h;
   size_t i = 0;
   auto arg = [&](size_t k) -> int { return i + k < b.size() ? b[i + k] : -1; };
   while (i < b.size()) {
+    // Paper fed past the last sheet allowed, or a dot put there: stop.
+    if (sheetof(h.y) >= static_cast<int>(maxsheets) || out.pages.size() > maxsheets) {
+      out.toolong = true;
+      out.pages.resize(maxsheets);
+      return out;
+    }
     uint8_t c = b[i];
     if (c == LF) {
       h.y += h.spacing;
@@ -128,6 +134,10 @@ printout interpret(const std::vector<uint8_t>& b) {
   size_t pages = static_cast<size_t>(h.lastpage + 1);
   if (out.pages.size() < pages) out.pages.resize(pages);
   if (out.pages.empty()) out.pages.resize(1);
+  if (out.pages.size() > maxsheets) {
+    out.toolong = true;
+    out.pages.resize(maxsheets);
+  }
   return out;
 }
 

@@ -1,6 +1,7 @@
 // What a 9-pin ESC/P printer does with a byte stream: where on which sheet
 // each dot lands. Text characters move the head but are not drawn.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,11 +19,14 @@ struct dot {
 
 struct printout {
   std::vector<std::vector<dot>> pages;  // at least one, possibly blank
+  bool toolong = false;  // the paper ran past the sheet limit: interpreting stopped there
 };
 
 // Dots per inch across of the bit-image densities of ESC *, 0 for unknown.
 double density(int mode);
 
-printout interpret(const std::vector<uint8_t>& bytes);
+// Sheets beyond maxsheets are not made: toolong is set and the stream is
+// read no further.
+printout interpret(const std::vector<uint8_t>& bytes, size_t maxsheets = 100);
 
 }  // namespace preview

@@ -1,26 +1,52 @@
 // printpreview: shows what a 9-pin printer would put on paper for a stream
 // of printer bytes (such as a screen dump sent to a file with --lpt1).
-#include <png.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "escp.h"
+#include "platform/files.h"
+#include "platform/png.h"
+#include "sheet.h"
 
 namespace {
 
-constexpr int ppi = 240;  // three pixels to a dot column at 80 an inch
-constexpr double dotradius = 1.75;  // pixels: a pin's dot is about 1/72 inch across
-constexpr int paper = 255;
-constexpr int ink = 24;
-
 const char* const usage = "usage: printpreview INPUT.prn OUTPUT.png";
+
+// Far more than any printout of the game (a screen dump is one sheet and
+// about 28 KB); beyond them a stream is not a printout worth drawing.
+constexpr size_t maxsheets = 100;
+constexpr size_t maxinput = 4u << 20;
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "printpreview: %s\n", message.c_str());
+  std::exit(2);
+}
+
+// The whole input, or the reason it cannot be had.
+std::vector<uint8_t> readinput(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) fail("cannot read " + pc::fileerror(path, errno));
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > maxinput)
+      fail(std::string(path) + " holds more than " + std::to_string(maxinput >> 20) +
+           " MB; printpreview draws printouts up to that size");
+  }
+  if (std::ferror(f)) fail("cannot read " + pc::fileerror(path, errno));
+  std::fclose(f);
+  return bytes;
+}
 
 void printhelp() {
   std::printf(
@@ -30,49 +56,9 @@ void printhelp() {
       "inch, round dots, bit images by their density (ESC * 4: 80 dots an inch),\n"
       "line feeds by the spacing in force (ESC 1: 7/72 inch), a new sheet at FF.\n"
       "One sheet is written to OUTPUT.png; more are written to OUTPUT-1.png,\n"
-      "OUTPUT-2.png and so on. Text characters move the head but are not drawn.\n",
-      usage, ppi);
-}
-
-void drawdot(std::vector<uint8_t>& px, int w, int h, double cx, double cy) {
-  int x0 = std::max(0, static_cast<int>(std::floor(cx - dotradius - 1)));
-  int x1 = std::min(w - 1, static_cast<int>(std::ceil(cx + dotradius + 1)));
-  int y0 = std::max(0, static_cast<int>(std::floor(cy - dotradius - 1)));
-  int y1 = std::min(h - 1, static_cast<int>(std::ceil(cy + dotradius + 1)));
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      double cover = std::clamp(dotradius + 0.5 - d, 0.0, 1.0);
-      if (cover <= 0) continue;
-      int v = static_cast<int>(std::lround(paper - (paper - ink) * cover));
-      uint8_t& p = px[static_cast<size_t>(y) * w + x];
-      p = static_cast<uint8_t>(std::min<int>(p, v));
-    }
-  }
-}
-
-bool writegraypng(const std::string& path, int w, int h, const std::vector<uint8_t>& px) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_uint_32 perm = static_cast<png_uint_32>(std::lround(ppi / 0.0254));
-  png_set_pHYs(png, info, perm, perm, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) {
-    png_write_row(png, const_cast<png_bytep>(px.data() + static_cast<size_t>(y) * w));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+      "OUTPUT-2.png and so on. Text characters move the head but are not drawn.\n"
+      "A stream of more than %zu sheets or %zu MB is refused.\n",
+      usage, preview::ppi, maxsheets, maxinput >> 20);
 }
 
 std::string pagename(const std::string& output, size_t page, size_t pages) {
@@ -98,24 +84,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s (--help for more)\n", usage);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "printpreview: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
-  preview::printout out = preview::interpret(bytes);
-  const int w = static_cast<int>(std::lround(preview::pagewidth * ppi));
-  const int h = static_cast<int>(std::lround(preview::pagelength * ppi));
-  for (size_t p = 0; p < out.pages.size(); ++p) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h, paper);
-    for (const preview::dot& d : out.pages[p]) drawdot(px, w, h, d.x * ppi, d.y * ppi);
-    std::string name = pagename(argv[2], p, out.pages.size());
-    if (!writegraypng(name, w, h, px)) {
-      std::fprintf(stderr, "printpreview: cannot write %s\n", name.c_str());
-      return 1;
+  try {
+    std::vector<uint8_t> bytes = readinput(argv[1]);
+    preview::printout out = preview::interpret(bytes, maxsheets);
+    if (out.toolong)
+      fail(std::string(argv[1]) + " runs past " + std::to_string(maxsheets) +
+           " sheets; printpreview draws printouts up to that length");
+    for (size_t p = 0; p < out.pages.size(); ++p) {
+      preview::sheet sh = preview::drawsheet(out.pages[p]);
+      std::string name = pagename(argv[2], p, out.pages.size()), error;
+      if (!pc::writegraypng(name, sh.width, sh.height, sh.pixels.data(), preview::ppi, &error))
+        fail("cannot write " + error);
     }
+  } catch (const std::bad_alloc&) {
+    fail("out of memory");
+  } catch (const std::exception& e) {
+    fail(e.what());
   }
   return 0;
 }

@@ -3,21 +3,15 @@
 #pragma once
 #include <SDL.h>
 
-#include <cstdint>
-
 namespace pc {
-// The classic arrow, ARGB (alpha 0 where the screen shows through), width x
-// height pixels row by row; its hot spot is the top-left pixel.
-const uint32_t* pointerimage(int* width, int* height);
-
 // The classic arrow as an ARGB texture; its hot spot is the top-left pixel.
 SDL_Texture* makepointer(SDL_Renderer* renderer, int* width, int* height);
 
 // Moves the desktop pointer over the screen pixel (x, y) of a screen of
 // width x height pixels shown in the rectangle picture (drawing pixels of
 // the renderer's output, or of the window when renderer is null): to the
-// middle of that pixel, so that reading the
-// pointer back gives the same pixel. Nothing happens unless the pointer is
+// middle of that pixel, so that reading the pointer back gives the same
+// pixel. Nothing happens unless the pointer is
 // over the window: the rest of the desktop is not the game's to move.
 void warppointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Rect& picture, int width,
                  int height, int x, int y);

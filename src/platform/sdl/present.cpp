@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "platform/mousedriver.h"
-#include "platform/sdl/pointer.h"
+#include "platform/pointershape.h"
 #include "platform/sdl/window.h"
 
 namespace pc {
@@ -57,7 +57,7 @@ int coveredmessage(const SDL_Event&) { return -1; }
 }  // namespace
 
 Presenter::Presenter(SDL_Window* window) : window_(window) {
-  arrow_ = pointerimage(&arroww_, &arrowh_);
+  arrow_ = pointerargb(&arroww_, &arrowh_);
   watchcovering(window);
   Uint32 flags = SDL_GetWindowFlags(window);
   shown_ = !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));

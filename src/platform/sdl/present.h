@@ -53,7 +53,7 @@ class Presenter {
   bool whole_ = true;
   std::vector<Rect> rects_;  // changed screen rectangles not yet shown
   Pointer pointer_;          // as last painted
-  const uint32_t* arrow_ = nullptr;
+  std::vector<uint32_t> arrow_;  // the pointer's ARGB pixels
   int arroww_ = 0, arrowh_ = 0;
   bool shown_ = true, covered_ = false, expose_ = false;
 };

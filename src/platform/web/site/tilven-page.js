@@ -1,0 +1,369 @@
+// The page around the game: the canvas it draws on, the keys and mouse it
+// reads, Web Audio for the speaker, pictures of the player's own kept in the
+// browser, and PRINT sheets as downloads. The game's side of each call is in
+// src/platform/web/page.cpp.
+//
+// The page's address may carry the game's arguments, one per `arg`:
+// index.html?arg=--seed=7&arg=C plays on the CGA screen with seed 7.
+'use strict';
+
+(function () {
+  const screenCanvas = document.getElementById('screen');
+  const screenCtx = screenCanvas.getContext('2d', { alpha: false });
+  const pointerCanvas = document.getElementById('pointer');
+  const startVeil = document.getElementById('start');
+  const startMsg = document.getElementById('startmsg');
+  const notes = document.getElementById('notes');
+
+  // What tests and the measurement script read.
+  const stats = {
+    ready: 0,          // ms from navigation: the start overlay asks for a gesture
+    started: 0,        // ms: the game was started
+    firstFrame: 0,     // ms: the first frame drawn on the canvas
+    frames: 0,
+    idleRests: 0,      // rests taken with no input waiting
+    audioRate: 0,
+    samplesPushed: 0,
+    samplesSounded: 0, // frames the audio worklet played that were not silent
+    prints: [],
+    exitStatus: null,
+  };
+
+  // --- Keyboard: DOM key codes to the USB usage numbers that the game's key
+  // table uses (the SDL scan codes). Keys not here give nothing.
+  const usage = {
+    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
+    BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53,
+    Comma: 54, Period: 55, Slash: 56, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77,
+    PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumpadDivide: 84,
+    NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98,
+    NumpadDecimal: 99,
+  };
+  for (let i = 0; i < 26; i++) usage['Key' + String.fromCharCode(65 + i)] = 4 + i;
+  for (let i = 1; i <= 9; i++) usage['Digit' + i] = 29 + i;
+  usage.Digit0 = 39;
+  for (let i = 1; i <= 9; i++) usage['Numpad' + i] = 88 + i;
+  for (let i = 1; i <= 10; i++) usage['F' + i] = 57 + i;
+
+  // --- Events for the game, and the rest it may be taking.
+  const events = [];
+  let wake = null;
+  function post(e) {
+    events.push(e);
+    if (wake) wake();
+  }
+
+  let running = false;
+  let t0 = 0;
+  let frameReady = true, framePending = false;
+  let audio = null;  // { ctx, node }
+  let screenW = 640, screenH = 350;
+  let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
+  let pointerW = 0, pointerH = 0;
+
+  function requestFrame() {
+    if (framePending) return;
+    framePending = true;
+    requestAnimationFrame(() => { framePending = false; frameReady = true; });
+  }
+
+  // --- Layout: the largest 4:3 picture that fits, centred, scaled sharply.
+  let area = { x: 0, y: 0, w: 640, h: 480 };
+  function layout() {
+    const W = window.innerWidth, H = window.innerHeight;
+    let w = W, h = Math.floor(W * 3 / 4);
+    if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
+    area = { x: Math.floor((W - w) / 2), y: Math.floor((H - h) / 2), w, h };
+    Object.assign(document.getElementById('area').style,
+                  { left: area.x + 'px', top: area.y + 'px', width: w + 'px', height: h + 'px' });
+    placePointer();
+  }
+  window.addEventListener('resize', layout);
+
+  function placePointer() {
+    const p = pointerState;
+    if (!p.visible || !pointerW) { pointerCanvas.style.display = 'none'; return; }
+    const sx = area.w / p.w, sy = area.h / p.h;
+    // The arrow keeps the size it had on the monitor, in the screen's own
+    // pixels; in the 320-pixel mode its 16 units are 8 double-wide pixels.
+    // The picture's box clips it at the edges.
+    Object.assign(pointerCanvas.style, {
+      display: 'block',
+      left: (p.x * sx) + 'px', top: (p.y * sy) + 'px',
+      width: Math.max(1, Math.round(pointerW * sx / p.units)) + 'px',
+      height: Math.max(1, Math.round(pointerH * sy)) + 'px',
+    });
+  }
+
+  // --- Sound: an audio worklet plays what the game renders.
+  async function startAudio() {
+    try {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC || !window.AudioWorkletNode) return;
+      const ctx = new AC({ latencyHint: 'interactive' });
+      await ctx.audioWorklet.addModule('tilven-audio.js');
+      const node = new AudioWorkletNode(ctx, 'tilven-speaker',
+                                        { numberOfInputs: 0, outputChannelCount: [1] });
+      node.port.onmessage = (e) => { stats.samplesSounded = e.data.sounded; };
+      node.connect(ctx.destination);
+      if (ctx.state !== 'running') await ctx.resume();
+      audio = { ctx, node };
+      stats.audioRate = ctx.sampleRate;
+    } catch (e) {
+      console.info('TILVEN: no sound (' + e + ')');
+      audio = null;
+    }
+  }
+
+  // --- The calls the game makes (src/platform/web/page.cpp).
+  const page = {
+    nextevent(heap, at) {
+      const e = events.shift();
+      if (!e) return 0;
+      heap[at] = e[0]; heap[at + 1] = e[1]; heap[at + 2] = e[2]; heap[at + 3] = e[3];
+      return 1;
+    },
+    rest(ms, idle, resume) {
+      if (idle && !events.length) stats.idleRests++;
+      let timer = 0;
+      const done = () => {
+        if (wake !== done) return;
+        wake = null;
+        clearTimeout(timer);
+        try {
+          resume();
+        } catch (e) {
+          // The program ended (QUIT) while this rest was the way back in.
+          if (!(e && e.name === 'ExitStatus')) throw e;
+        }
+      };
+      wake = done;
+      timer = setTimeout(done, ms);
+      if (events.length) done();
+    },
+    clock() { return performance.now() - t0; },
+    frameready() {
+      if (!frameReady) requestFrame();
+      return frameReady;
+    },
+    present(rgba, w, h) {
+      if (screenCanvas.width !== w || screenCanvas.height !== h) {
+        screenCanvas.width = w;
+        screenCanvas.height = h;
+        screenW = w;
+        screenH = h;
+      }
+      const view = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4);
+      screenCtx.putImageData(new ImageData(view, w, h), 0, 0);
+      frameReady = false;
+      requestFrame();
+      stats.frames++;
+      if (!stats.firstFrame) {
+        stats.firstFrame = performance.now();
+        performance.mark('tilven-first-frame');
+      }
+    },
+    pointershape(argb, w, h) {
+      pointerCanvas.width = w;
+      pointerCanvas.height = h;
+      const img = new ImageData(w, h);
+      for (let i = 0; i < w * h; i++) {
+        const c = argb[i];
+        img.data[i * 4] = (c >>> 16) & 255;
+        img.data[i * 4 + 1] = (c >>> 8) & 255;
+        img.data[i * 4 + 2] = c & 255;
+        img.data[i * 4 + 3] = (c >>> 24) & 255;
+      }
+      pointerCanvas.getContext('2d').putImageData(img, 0, 0);
+      pointerW = w;
+      pointerH = h;
+    },
+    pointer(visible, x, y, w, h, units) {
+      pointerState = { visible: !!visible, x, y, w, h, units: Math.max(1, units) };
+      placePointer();
+    },
+    audiorate() { return audio ? audio.ctx.sampleRate : 0; },
+    audioframe() { return audio ? audio.ctx.currentTime * audio.ctx.sampleRate : 0; },
+    audiopush(samples, start) {
+      if (!audio) return;
+      stats.samplesPushed += samples.length;
+      audio.node.port.postMessage({ start, samples }, [samples.buffer]);
+    },
+    audiosleep(sleep) {
+      if (!audio) return;
+      if (sleep) audio.ctx.suspend();
+      else audio.ctx.resume();
+    },
+    offersheet(grey, w, h, name) {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const img = new ImageData(w, h);
+      for (let i = 0; i < w * h; i++) {
+        img.data[i * 4] = img.data[i * 4 + 1] = img.data[i * 4 + 2] = grey[i];
+        img.data[i * 4 + 3] = 255;
+      }
+      c.getContext('2d').putImageData(img, 0, 0);
+      c.toBlob((blob) => {
+        const url = URL.createObjectURL(blob);
+        const a = document.createElement('a');
+        a.href = url;
+        a.download = name;
+        a.textContent = 'Printed: ' + name;
+        notes.appendChild(a);
+        stats.prints.push({ name, size: blob.size });
+        a.click();
+      }, 'image/png');
+    },
+  };
+
+  // --- Input from the person.
+  function modifiers(e) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0)
+         | (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0)
+         | (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (stats.exitStatus !== null) return;  // ended: the page offers to play again
+    if (!running) {
+      if (stats.ready) start();
+      e.preventDefault();
+      return;
+    }
+    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      if (!e.repeat) toggleFullscreen();
+      e.preventDefault();
+      return;
+    }
+    const code = usage[e.code];
+    if (code === undefined || e.metaKey) return;
+    e.preventDefault();
+    post([1, code, modifiers(e), 0]);
+  });
+
+  let buttons = 0;
+  function mouse(e) {
+    const r = screenCanvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const x = Math.floor((e.clientX - r.left) * screenW / r.width);
+    const y = Math.floor((e.clientY - r.top) * screenH / r.height);
+    post([2, x, y, buttons]);
+  }
+  const buttonBit = [1, 4, 2];  // DOM: 0 left, 1 middle, 2 right
+  const stage = document.getElementById('stage');
+  stage.addEventListener('mousemove', (e) => { if (running) mouse(e); });
+  stage.addEventListener('mousedown', (e) => {
+    if (!running) return;
+    buttons |= buttonBit[e.button] || 0;
+    mouse(e);
+    e.preventDefault();
+  });
+  window.addEventListener('mouseup', (e) => {
+    if (!running) return;
+    buttons &= ~(buttonBit[e.button] || 0);
+    mouse(e);
+  });
+  stage.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.getElementById('full').addEventListener('click', toggleFullscreen);
+
+  // --- Pictures of the player's own: kept in IndexedDB (/saved), copied
+  // into the game's folder (/pictures) where the picker finds them.
+  const pictureLimit = 4 << 20;
+  function pictureName(file) {
+    const m = /^(.*)\.(grf|pcx)$/i.exec(file.name);
+    if (!m) return null;
+    const stem = m[1].toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
+    return stem ? stem + '.' + m[2].toUpperCase() : null;
+  }
+  function note(text) {
+    const d = document.createElement('div');
+    d.textContent = text;
+    notes.appendChild(d);
+    setTimeout(() => d.remove(), 6000);
+  }
+  async function addPictures(files) {
+    if (!stats.ready) { note('Still loading: add the pictures again in a moment'); return; }
+    const FS = Module.FS;
+    let added = 0;
+    for (const file of files) {
+      const name = pictureName(file);
+      if (!name) { note(file.name + ': only GRF and PCX pictures'); continue; }
+      if (file.size > pictureLimit) { note(file.name + ': too large'); continue; }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      FS.writeFile('/saved/' + name, bytes);
+      FS.writeFile('/pictures/' + name, bytes);
+      note('Added ' + name + (name.endsWith('.GRF') ? ' (IMAGES)' : ' (PCX)'));
+      added++;
+    }
+    if (added) FS.syncfs(false, (err) => { if (err) note('Could not keep the pictures: ' + err); });
+  }
+  document.getElementById('files').addEventListener('change', (e) => {
+    addPictures(Array.from(e.target.files));
+    e.target.value = '';
+  });
+  window.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer && e.dataTransfer.files.length) addPictures(Array.from(e.dataTransfer.files));
+  });
+
+  // --- Start: browsers let sound start only after a gesture.
+  async function start() {
+    if (running || stats.exitStatus !== null) return;
+    running = true;
+    startMsg.textContent = 'starting...';
+    await startAudio();
+    startVeil.classList.add('hidden');
+    const args = new URLSearchParams(location.search).getAll('arg');
+    t0 = performance.now();
+    stats.started = t0;
+    Module.callMain(args);
+  }
+  startVeil.addEventListener('click', () => { if (stats.ready) start(); });
+
+  window.Module = {
+    tilvenPage: page,
+    canvas: screenCanvas,
+    preRun: [function () {
+      const FS = Module.FS;
+      FS.mkdir('/saved');
+      FS.mount(FS.filesystems.IDBFS, {}, '/saved');
+      FS.chdir('/pictures');
+      Module.addRunDependency('saved-pictures');
+      FS.syncfs(true, (err) => {
+        if (err) console.info('TILVEN: pictures of your own are not kept here (' + err + ')');
+        for (const name of err ? [] : FS.readdir('/saved')) {
+          if (name === '.' || name === '..') continue;
+          FS.writeFile('/pictures/' + name, FS.readFile('/saved/' + name));
+        }
+        Module.removeRunDependency('saved-pictures');
+      });
+    }],
+    onRuntimeInitialized() {
+      stats.ready = performance.now();
+      startMsg.textContent = 'click or press a key';
+    },
+    onExit(status) {
+      stats.exitStatus = status;
+      running = false;
+      pointerCanvas.style.display = 'none';
+      if (audio) audio.ctx.close();
+      document.getElementById('ended').classList.remove('hidden');
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  // pending(): input events the game has not taken yet.
+  window.tilven = { stats, layout, pending: () => events.length,
+                    audioState: () => (audio ? audio.ctx.state : 'none') };
+  layout();
+})();

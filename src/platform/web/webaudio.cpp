@@ -1,0 +1,125 @@
+// Changes arrive stamped with the game's clock; each is placed on the audio
+// clock a fixed latency after the moment it happened. The two clocks run
+// apart slowly, so the mapping is moved back into its window in the silences
+// between notes (a note never changes length), and at once only when a
+// change would land in samples already handed on. When the page is busy and
+// the worklet runs dry it plays silence: the game never waits for sound.
+// After a while of silence the audio clock is stopped, and started again by
+// the next change: a browser's audio costs as much idle as playing.
+#include "platform/web/webaudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "platform/synth.h"
+#include "platform/web/page.h"
+
+namespace pc {
+namespace {
+
+class WebAudioSink : public SpeakerSink {
+ public:
+  explicit WebAudioSink(int rate) : synth_(rate), rate_(rate) {
+    base_ = std::floor(web::audioframe());
+    offset_ = latency() - now() * rate_ / 1000.0;
+    if (speakeron()) place(now(), true, speakerdivisor());
+  }
+
+  void speakerchange(const SpeakerChange& change) override {
+    if (asleep_) {
+      asleep_ = false;
+      quietsince_ = -1;
+      web::audiosleep(false);
+    }
+    feed();  // what led up to the change is handed on before it
+    place(change.ms, change.on, change.divisor);
+  }
+
+  void feed() {
+    if (asleep_) return;
+    double target = web::audioframe() - base_ + latency() - least();
+    int64_t from = synth_.position();
+    if (target <= static_cast<double>(from)) return;
+    // After a long busy stretch, what is already past is not worth rendering.
+    size_t n = static_cast<size_t>(std::min(target - static_cast<double>(from), rate_ * 0.5));
+    buffer_.resize(n);
+    synth_.render(buffer_.data(), n);
+    web::audiopush(buffer_.data(), static_cast<int>(n), base_ + static_cast<double>(from));
+    // A while of silence (below -100 dB) after the speaker went off: the
+    // audio clock may stop until the next change.
+    bool quiet = !sounding_ && std::all_of(buffer_.begin(), buffer_.end(),
+                                           [](float v) { return std::fabs(v) < 1e-5f; });
+    double t = now();
+    if (!quiet) {
+      quietsince_ = -1;
+    } else if (quietsince_ < 0) {
+      quietsince_ = t;
+    } else if (t - quietsince_ >= sleepafterms) {
+      asleep_ = true;
+      web::audiosleep(true);
+    }
+  }
+
+ private:
+  static constexpr double sleepafterms = 2000;
+  double latency() const { return rate_ * 0.08; }
+  static double least() { return SpeakerSynth::halfwidth + 2.0; }
+
+  void place(double ms, bool on, uint16_t divisor) {
+    double at = ms * rate_ / 1000.0 + offset_;
+    double expected = web::audioframe() - base_ + latency();
+    double earliest = static_cast<double>(synth_.position()) + least();
+    const double jitter = rate_ * 0.01;  // the audio clock moves in blocks
+    const double maxstep = rate_ * 0.005;
+    double shift = 0;
+    if (at < earliest || at > expected + rate_ * 0.05) {
+      shift = expected - at;
+    } else if (on && !sounding_ && std::fabs(expected - at) > jitter) {
+      shift = std::clamp(expected - at, -maxstep, maxstep);
+    }
+    offset_ += shift;
+    at = std::max({at + shift, earliest, last_});
+    last_ = at;
+    sounding_ = on;
+    synth_.change(at, on, divisor);
+  }
+
+  SpeakerSynth synth_;
+  double rate_;
+  double base_ = 0;    // the audio clock's frame at the stream's first sample
+  double offset_ = 0;  // stream position of the game clock's 0
+  double last_ = 0;
+  bool sounding_ = false;
+  bool asleep_ = false;
+  double quietsince_ = -1;  // game clock ms, or -1 while sound is heard
+  std::vector<float> buffer_;
+};
+
+std::unique_ptr<WebAudioSink> sink;
+
+}  // namespace
+
+bool startwebaudio() {
+  if (sink) return true;
+  int rate = web::audiorate();
+  if (rate <= 0) return false;
+  sink = std::make_unique<WebAudioSink>(rate);
+  addspeakersink(sink.get());
+  return true;
+}
+
+void stopwebaudio() {
+  if (!sink) return;
+  removespeakersink(sink.get());
+  sink.reset();
+}
+
+void feedwebaudio() {
+  if (sink) sink->feed();
+}
+
+}  // namespace pc

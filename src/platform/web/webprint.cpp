@@ -1,0 +1,95 @@
+#include "platform/web/webprint.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "escp.h"
+#include "platform/options.h"
+#include "platform/printer.h"
+#include "platform/web/page.h"
+#include "sheet.h"
+
+namespace pc {
+namespace {
+
+// A dump sends its bands back to back and ends with a form feed: a stream
+// that ends with one and has rested a moment is a printout; one that does
+// not (a dump cut short some other way) is taken after a longer rest.
+constexpr double quietafterfeedms = 300;
+constexpr double quietms = 2000;
+constexpr double lookeveryms = 100;
+
+struct Port {
+  std::string path;
+  uintmax_t size = 0;
+  bool endsinfeed = false;
+  double changed = 0;
+  int printouts = 0;
+};
+
+Port ports[2];
+double lastlook = -1e9;
+
+void deliver(int index, Port& p) {
+  std::ifstream in(p.path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code ec;
+  std::filesystem::resize_file(p.path, 0, ec);  // the port appends from the start again
+  p.size = 0;
+  if (bytes.empty()) return;
+  preview::printout out = preview::interpret(bytes);
+  p.printouts++;
+  for (size_t page = 0; page < out.pages.size(); page++) {
+    preview::sheet s = preview::drawsheet(out.pages[page]);
+    char name[64];
+    std::snprintf(name, sizeof name, "tilven-lpt%d-%d%s.png", index + 1, p.printouts,
+                  out.pages.size() > 1 ? ("-" + std::to_string(page + 1)).c_str() : "");
+    web::offersheet(s.pixels.data(), s.width, s.height, name);
+  }
+}
+
+}  // namespace
+
+void startwebprinter() {
+  std::error_code ec;
+  std::filesystem::create_directories("/print", ec);
+  const Options& o = options();
+  const std::optional<std::string>* named[2] = {&o.lpt1, &o.lpt2};
+  for (int i = 0; i < 2; i++) {
+    if (*named[i]) continue;
+    ports[i].path = "/print/LPT" + std::to_string(i + 1) + ".PRN";
+    setprintertarget(i, ports[i].path);
+  }
+}
+
+void watchwebprinter(double nowms) {
+  if (nowms - lastlook < lookeveryms) return;
+  lastlook = nowms;
+  for (int i = 0; i < 2; i++) {
+    Port& p = ports[i];
+    if (p.path.empty()) continue;
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(p.path, ec);
+    if (ec) size = 0;
+    if (size != p.size) {
+      p.size = size;
+      p.changed = nowms;
+      p.endsinfeed = false;
+      if (size > 0) {
+        std::ifstream in(p.path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size) - 1);
+        p.endsinfeed = in.get() == 0x0C;
+      }
+    } else if (size > 0 && nowms - p.changed >= (p.endsinfeed ? quietafterfeedms : quietms)) {
+      deliver(i, p);
+    }
+  }
+}
+
+}  // namespace pc
