@@ -2,10 +2,12 @@
 // filling whole pictures, and turning a page into RGB for the window.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/scaler.h"
 #include "support/backend.h"
 #include "platform/screen.h"
 
@@ -58,6 +60,17 @@ void BM_FloodfillPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodfillPage)->Arg(0)->Arg(1)->ArgNames({"patterned"});
 
+// The yardstick for a fill: writing every byte of the page once.
+void BM_MemsetPage(benchmark::State& state) {
+  std::vector<uint8_t> page(640 * 350);
+  int c = 0;
+  for (auto _ : state) {
+    std::memset(page.data(), ++c & 15, page.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemsetPage);
+
 void BM_VisibleRgb(benchmark::State& state) {
   openvga();
   drawsomething();
@@ -69,5 +82,23 @@ void BM_VisibleRgb(benchmark::State& state) {
   closegraph();
 }
 BENCHMARK(BM_VisibleRgb);
+
+// The window's picture: a whole 640x350 page sharply scaled to a
+// 1024x768 window, and what a step of the blinking cursor changes (one
+// side of a NOVICE square).
+void BM_SharpScale(benchmark::State& state) {
+  const bool whole = state.range(0) != 0;
+  std::vector<uint32_t> src(640 * 350);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  pc::SharpScaler scaler;
+  scaler.setup(640, 350, 1024, 768);
+  std::vector<uint32_t> out(1024 * 768);
+  pc::Rect r = whole ? pc::Rect{0, 0, 639, 349} : pc::Rect{160, 84, 319, 84};
+  for (auto _ : state) {
+    scaler.render(src.data(), scaler.affected(r), out.data(), 1024);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SharpScale)->Arg(1)->Arg(0)->ArgNames({"whole"});
 
 }  // namespace

@@ -200,5 +200,5 @@ void outtextxy(int x, int y, const char* textstring) {
       }
     }
   }
-  pc::gfx::drawn();
+  pc::gfx::drawn(left, top, left + boxw - 1, top + boxh - 1);
 }

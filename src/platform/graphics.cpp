@@ -87,7 +87,7 @@ void entermode(const ModeInfo& m) {
   std::memcpy(s.palette, egadefaultpalette, sizeof s.palette);
   s.cgapalette = m.model == ColourModel::Cga4 ? m.mode : 0;
   s.cgabackground = 0;
-  ++s.version;
+  markallchanged();
 
   int keepresult = thesettings.result;
   thesettings = Settings();
@@ -113,9 +113,8 @@ uint8_t* activepage() {
   return s.pages[s.active].data();
 }
 
-void drawn() {
-  Screen& s = mutablescreen();
-  if (s.active == s.visual) ++s.version;
+void drawn(int left, int top, int right, int bottom) {
+  markchanged(mutablescreen().active, Rect{left, top, right, bottom});
   noteactivity();
 }
 
@@ -205,7 +204,7 @@ void setvisualpage(int page) {
   pc::Screen& s = mutablescreen();
   if (page >= 0 && page < s.pagecount && page != s.visual) {
     s.visual = page;
-    ++s.version;
+    pc::markallchanged();
   }
 }
 
@@ -219,7 +218,7 @@ void setbkcolor(int color) {
     s.palette[0] = pc::egadefaultpalette[color & 15];
   else if (s.model == pc::ColourModel::Cga4)
     s.cgabackground = color & 15;
-  ++s.version;
+  pc::markallchanged();
 }
 
 int getbkcolor() { return settings().bkcolour; }
@@ -235,7 +234,7 @@ void setpalette(int colornum, int color) {
   } else {
     return;
   }
-  ++s.version;
+  pc::markallchanged();
 }
 
 palettetype* getdefaultpalette() {

@@ -31,7 +31,7 @@ void cleardevice() {
   if (!page) return;
   const pc::Screen& s = mutablescreen();
   std::memset(page, 0, static_cast<size_t>(s.width) * s.height);
-  pc::gfx::drawn();
+  pc::gfx::drawn(0, 0, s.width - 1, s.height - 1);
 }
 
 void putpixel(int x, int y, int color) {
@@ -39,7 +39,7 @@ void putpixel(int x, int y, int color) {
   const pc::Screen& s = mutablescreen();
   if (!page || !inside(s, x, y)) return;
   page[y * s.width + x] = static_cast<uint8_t>(color) & pc::gfx::colourmask();
-  pc::gfx::drawn();
+  pc::gfx::drawn(x, y, x, y);
 }
 
 unsigned getpixel(int x, int y) {
@@ -88,7 +88,8 @@ void line(int x1, int y1, int x2, int y2) {
       y += sy;
     }
   }
-  pc::gfx::drawn();
+  const int w = thick ? 1 : 0;
+  pc::gfx::drawn(std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w, std::max(y1, y2) + w);
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -120,7 +121,7 @@ void bar(int left, int top, int right, int bottom) {
     }
     for (int x = left; x <= right; ++x) row[x] = (bits & (0x80 >> (x & 7))) ? c : 0;
   }
-  pc::gfx::drawn();
+  pc::gfx::drawn(left, top, right, bottom);
 }
 
 unsigned imagesize(int left, int top, int right, int bottom) {
@@ -189,5 +190,5 @@ void putimage(int left, int top, const void* bitmap, int op) {
         return;
     }
   }
-  pc::gfx::drawn();
+  pc::gfx::drawn(x0, y0, x1, y1);
 }

@@ -1,5 +1,7 @@
 // floodfill: find the whole region first, then paint it, so that a pattern
 // that draws colour 0 (the usual border colour) cannot stop or leak the fill.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +26,25 @@ std::vector<Span> spans;
 std::vector<Seed> seeds;
 std::vector<uint8_t> patternrows;  // the pattern spelled out over 8 screen rows
 
+// out[i] = 1 where page[i] is the border colour, else 0; sixteen pixels at
+// a time (the compiler's vector types: SSE2 on x86-64, NEON on ARM).
+void markborder(const uint8_t* page, uint8_t border, uint8_t* out, size_t n) {
+  using bytes16 = uint8_t __attribute__((vector_size(16)));
+  bytes16 spread, ones;
+  for (int i = 0; i < 16; i++) {
+    spread[i] = border;
+    ones[i] = 1;
+  }
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    bytes16 x;
+    std::memcpy(&x, page + i, 16);
+    bytes16 mark = reinterpret_cast<bytes16>(x == spread) & ones;
+    std::memcpy(out + i, &mark, 16);
+  }
+  for (; i < n; ++i) out[i] = page[i] == border;
+}
+
 }  // namespace
 
 void floodfill(int x, int y, int border) {
@@ -37,30 +58,42 @@ void floodfill(int x, int y, int border) {
 
   const size_t n = static_cast<size_t>(w) * h;
   closed.resize(n);
-  for (size_t i = 0; i < n; ++i) closed[i] = page[i] == b;
+  markborder(page, b, closed.data(), n);
   spans.clear();
   seeds.clear();
   seeds.push_back({x, y});
 
   // Each pixel is taken once, as part of the widest open run of its row;
-  // the rows above and below are searched for runs still open.
+  // the rows above and below are searched for runs still open. Runs are
+  // found with memchr/memrchr, so a row is crossed a machine word (or more)
+  // at a time rather than a pixel at a time.
+  int top = y, bottom = y, left = x, right = x;
   while (!seeds.empty()) {
     Seed sd = seeds.back();
     seeds.pop_back();
     uint8_t* row = &closed[static_cast<size_t>(sd.y) * w];
     if (row[sd.x]) continue;
-    int l = sd.x, r = sd.x;
-    while (l > 0 && !row[l - 1]) --l;
-    while (r < w - 1 && !row[r + 1]) ++r;
+    const void* shut = std::memchr(row + sd.x, 1, w - sd.x);
+    int r = shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) - 1 : w - 1;
+    shut = memrchr(row, 1, sd.x);
+    int l = shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) + 1 : 0;
     std::memset(row + l, 1, r - l + 1);
     spans.push_back({sd.y, l, r});
+    left = std::min(left, l);
+    right = std::max(right, r);
+    top = std::min(top, sd.y);
+    bottom = std::max(bottom, sd.y);
     for (int ny : {sd.y - 1, sd.y + 1}) {
       if (ny < 0 || ny >= h) continue;
       const uint8_t* next = &closed[static_cast<size_t>(ny) * w];
-      for (int nx = l; nx <= r; ++nx) {
-        if (next[nx]) continue;
+      for (int nx = l; nx <= r;) {
+        const void* open = std::memchr(next + nx, 0, r - nx + 1);
+        if (!open) break;
+        nx = static_cast<int>(static_cast<const uint8_t*>(open) - next);
         seeds.push_back({nx, ny});
-        while (nx < r && !next[nx + 1]) ++nx;
+        shut = std::memchr(next + nx, 1, r - nx + 1);
+        if (!shut) break;
+        nx = static_cast<int>(static_cast<const uint8_t*>(shut) - next) + 1;
       }
     }
   }
@@ -74,5 +107,5 @@ void floodfill(int x, int y, int border) {
   for (const Span& sp : spans)
     std::memcpy(page + sp.y * w + sp.left, &patternrows[(sp.y & 7) * w + sp.left],
                 sp.right - sp.left + 1);
-  pc::gfx::drawn();
+  pc::gfx::drawn(left, top, right, bottom);
 }

@@ -39,8 +39,9 @@ const uint8_t* fillrows();
 
 // The page drawing goes to; null when graphics is not open.
 uint8_t* activepage();
-// Call after drawing: bumps the screen version when the active page shows.
-void drawn();
+// Call after drawing with the rectangle written: marks it changed on the
+// active page (shown at once when that page is the visible one).
+void drawn(int left, int top, int right, int bottom);
 inline uint8_t colourmask() { return static_cast<uint8_t>(mutablescreen().colours - 1); }
 
 // One glyph of the 8x8 font, top row first, bit 7 leftmost; blank for

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 #include "platform/graphics.h"
 #include "platform/graphicsstate.h"
 #include "platform/png.h"
@@ -10,6 +12,19 @@ namespace {
 
 Screen thescreen;
 std::string adapter = "vga";
+Changes changes;
+// More rectangles than this are merged into their bounding box: a present
+// of a few larger areas costs less than one of many small ones.
+constexpr size_t maxrects = 16;
+
+bool touching(const Rect& a, const Rect& b) {
+  return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
 
 // The adapters a machine may have, as --adapter names them; detection
 // reports the best mode of what it finds. Without one it finds nothing.
@@ -33,6 +48,49 @@ const Adapter* findadapter(const std::string& name) {
 }  // namespace gfx
 
 const Screen& screen() { return thescreen; }
+
+void mergerect(std::vector<Rect>& rects, Rect r, size_t most) {
+  for (size_t i = 0; i < rects.size();) {
+    if (touching(rects[i], r)) {
+      r = unite(rects[i], r);
+      rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  rects.push_back(r);
+  if (rects.size() > most) {
+    Rect all = rects[0];
+    for (const Rect& c : rects) all = unite(all, c);
+    rects.assign(1, all);
+  }
+}
+
+void markchanged(int page, Rect r) {
+  Screen& s = thescreen;
+  if (page != s.visual) return;
+  ++s.version;
+  if (changes.whole) return;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, s.width - 1);
+  r.bottom = std::min(r.bottom, s.height - 1);
+  if (r.left > r.right || r.top > r.bottom) return;
+  mergerect(changes.rects, r, maxrects);
+}
+
+void markallchanged() {
+  ++thescreen.version;
+  changes.whole = true;
+  changes.rects.clear();
+}
+
+Changes takechanges() {
+  Changes out = std::move(changes);
+  changes = Changes();
+  return out;
+}
 
 bool setadapter(const std::string& name) {
   if (gfx::findadapter(name) == nullptr) return false;
@@ -94,13 +152,13 @@ bool writescreenshot(const std::string& path, std::string* error) {
 void setcgapalette(int palette) {
   if (thescreen.model != ColourModel::Cga4) return;
   thescreen.cgapalette = palette & 3;
-  ++thescreen.version;
+  markallchanged();
 }
 
 void setegapalette(const uint8_t values[16]) {
   if (thescreen.model != ColourModel::Ega16) return;
   for (int i = 0; i < 16; ++i) thescreen.palette[i] = values[i] & 63;
-  ++thescreen.version;
+  markallchanged();
 }
 
 }  // namespace pc

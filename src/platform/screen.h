@@ -27,6 +27,29 @@ struct Screen {
   uint64_t version = 0;      // bumped by every change to what is visible
 };
 
+// A rectangle of pixels, both corners included.
+struct Rect {
+  int left, top, right, bottom;
+};
+
+// What changed on the visible page since a backend last took the changes:
+// a few rectangles, or the whole screen (a new mode, page or palette).
+struct Changes {
+  bool whole = false;
+  std::vector<Rect> rects;
+  bool empty() const { return !whole && rects.empty(); }
+};
+// Adds r to a list of rectangles, folded into any that it touches; past
+// `most` rectangles the list becomes their bounding box.
+void mergerect(std::vector<Rect>& rects, Rect r, size_t most);
+
+// Drawing calls this for the part of a page it wrote (clipped to the screen).
+void markchanged(int page, Rect r);
+// The whole visible screen counts as changed.
+void markallchanged();
+// Hands the changes to the backend that shows them and starts afresh.
+Changes takechanges();
+
 const Screen& screen();
 
 // The adapter that detectgraph finds, by its name in adapternames() (vga

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "platform/files.h"
@@ -292,5 +293,9 @@ bool ScriptPlayer::nextdue(double now, double& due) const {
 }
 
 bool ScriptPlayer::finished(double now) const { return next_ >= lines_.size() && now >= due_; }
+
+double ScriptPlayer::due() const {
+  return next_ < lines_.size() ? due_ : std::numeric_limits<double>::infinity();
+}
 
 }  // namespace pc

@@ -49,6 +49,9 @@ class ScriptPlayer {
   bool step(double now);
   // Every line carried out and a final wait over.
   bool finished(double now) const;
+  // When the next line falls due (infinity when none is left); it is carried
+  // out then only if the keyboard buffer is empty.
+  double due() const;
   // When a line or the end of a final wait is still to come: its time.
   bool nextdue(double now, double& due) const;
   bool empty() const { return lines_.empty(); }

@@ -149,11 +149,40 @@ double SpeakerSynth::next() {
   return dcout_ * level;
 }
 
+// The next n samples are silence, to the last bit of an int16 sample: no
+// tone, no step still ringing, nothing due before they end, and what the DC
+// blocker still holds is below half a step of the output.
+bool SpeakerSynth::silent(size_t n) const {
+  if (on_ || level_ != 0 || dcin_ != 0 || std::fabs(dcout_ * level * 32767.0) >= 0.25) return false;
+  if (!pending_.empty() &&
+      pending_.front().at <= static_cast<double>(emitted_ + static_cast<int64_t>(n) + 2 * halfwidth + 1))
+    return false;
+  for (float v : ring_)
+    if (v != 0) return false;
+  return true;
+}
+
+// Silence costs nothing to render: the audio device asks for it all the
+// time a menu waits.
+void SpeakerSynth::skipsilence(size_t n) {
+  emitted_ += static_cast<int64_t>(n);
+  generated_ = std::max(generated_, emitted_ + halfwidth + 1);
+  dcout_ *= std::pow(dcpole_, static_cast<double>(n));
+}
+
 void SpeakerSynth::render(float* out, size_t n) {
+  if (silent(n)) {
+    std::fill(out, out + n, 0.0f);
+    return skipsilence(n);
+  }
   for (size_t i = 0; i < n; i++) out[i] = static_cast<float>(std::clamp(next(), -1.0, 1.0));
 }
 
 void SpeakerSynth::render(int16_t* out, size_t n) {
+  if (silent(n)) {
+    std::fill(out, out + n, int16_t{0});
+    return skipsilence(n);
+  }
   for (size_t i = 0; i < n; i++) {
     double v = std::clamp(next(), -1.0, 1.0) * 32767.0;
     out[i] = static_cast<int16_t>(std::lround(v));

@@ -42,6 +42,8 @@ class SpeakerSynth {
   static constexpr int ringsize = 128;  // a power of two above 2 * halfwidth + 1
 
   double next();  // the next sample, before scaling
+  bool silent(size_t n) const;
+  void skipsilence(size_t n);
   void generate(int64_t g);
   void step(double at, double delta);
   void start(double at, uint16_t divisor);

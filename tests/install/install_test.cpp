@@ -33,6 +33,8 @@ TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
   EXPECT_TRUE(fs::exists(root / "share/icons/hicolor/scalable/apps/tilven.svg"));
   EXPECT_TRUE(fs::exists(root / "share/icons/hicolor/64x64/apps/tilven.png"));
   EXPECT_NE(readfile(root / "share/man/man6/tilven.6").find(".TH TILVEN 6"), std::string::npos);
+  EXPECT_NE(readfile(root / "share/man/man1/grfmake.1").find(".TH GRFMAKE 1"), std::string::npos);
+  EXPECT_NE(readfile(root / "share/man/man1/printpreview.1").find(".TH PRINTPREVIEW 1"), std::string::npos);
 
   std::string entry = readfile(root / "share/applications/tilven.desktop");
   EXPECT_NE(entry.find("Exec=tilven\n"), std::string::npos);
@@ -43,6 +45,21 @@ TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
                                                  (root / "share/applications/tilven.desktop").string()});
     EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
   }
+}
+
+// An install to another prefix than the one configured: the desktop entry
+// and the manual page name the pictures where that install put them.
+TEST(Install, DesktopEntryFollowsThePrefixGivenWhenInstalling) {
+  support::scratch dir("prefix");
+  const fs::path prefix = dir / "prefix";
+  support::outcome install =
+      support::run(dir, {"/usr/bin/env", "cmake", "--install", TILVEN_BINARY_DIR, "--prefix", prefix.string()});
+  ASSERT_EQ(install.status, 0) << install.err;
+  fs::path pictures = prefix / "share/tilven/pictures";
+  EXPECT_TRUE(fs::exists(pictures / "TILVEN.GRF"));
+  std::string entry = readfile(prefix / "share/applications/tilven.desktop");
+  EXPECT_NE(entry.find("Path=" + pictures.string() + "\n"), std::string::npos) << entry;
+  EXPECT_NE(readfile(prefix / "share/man/man6/tilven.6").find(pictures.string()), std::string::npos);
 }
 
 }  // namespace

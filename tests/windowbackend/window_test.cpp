@@ -187,6 +187,47 @@ TEST_F(Window, TakesTheMouseOfTheDisplay) {
   expectexitzero();
 }
 
+// With a window manager, as on a desktop: Alt+Enter puts the picture on the
+// whole screen, scaled up, and Alt+Enter again brings the window back to its
+// size.
+TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
+  if (!installed("xdotool") || !installed("openbox") || !installed("convert") || !installed("import"))
+    GTEST_SKIP() << "xdotool, openbox or ImageMagick is not installed (scripts/setup.sh installs them)";
+  // A run whose window never showed (the window manager, still starting,
+  // dropped it) says nothing of the game: it is made once more.
+  const std::string body = std::string(helpers) +
+      "openbox >/dev/null 2>&1 &\nM=$!\n"
+      "for i in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done\n"
+      // The manager announces itself before it is done starting, and may
+      // drop a window that asks to be shown meanwhile (SDL then waits for
+      // it forever): give it a moment more.
+      "sleep 1\n"
+      "\"$TILVEN\" --no-mouse --scale 1 --transcript t.txt &\nP=$!\n"
+      "if findwindow; then\n"
+      "waitfor TILVEN\n"
+      "size() { xdotool getwindowgeometry --shell \"$W\" | grep -E '^(WIDTH|HEIGHT)=' | tr '\\n' ' '; }\n"
+      "until_size() { for i in $(seq 1 50); do size > \"$2\"; grep -q \"$1\" \"$2\" && return 0; sleep 0.1; done; return 1; }\n"
+      // A key that comes before the window manager has given the window
+      // the focus goes nowhere: such a key is pressed again.
+      "toggle() { for i in 1 2 3 4; do xdotool windowfocus --sync \"$W\" 2>/dev/null; xdotool key alt+Return;"
+      " until_size \"$1\" \"$2\" && return 0; done; }\n"
+      "size > before\n"
+      "toggle 'WIDTH=1024 HEIGHT=768' full; sleep 0.5\n"
+      // Outside the 640x480 window's place, right of it, the fan shows.
+      "import -window root full.png; convert full.png -crop 180x768+844+0 -format %k info: > colours\n"
+      "toggle 'WIDTH=640 HEIGHT=480' after\n"
+      "kill -TERM $P; wait $P; echo $? > status\n"
+      "else kill -KILL $P; fi\n"
+      "kill $M\n";
+  onx(body);
+  if (readfile(dir_ / "before").empty()) onx(body);
+  EXPECT_EQ(readfile(dir_ / "before"), "WIDTH=640 HEIGHT=480 ") << log();
+  EXPECT_EQ(readfile(dir_ / "full"), "WIDTH=1024 HEIGHT=768 ") << log();
+  EXPECT_GE(std::atoi(readfile(dir_ / "colours").c_str()), 3) << "the full screen does not show the picture";
+  EXPECT_EQ(readfile(dir_ / "after"), "WIDTH=640 HEIGHT=480 ") << log();
+  EXPECT_EQ(status(), 0) << log();
+}
+
 TEST_F(Window, AQuitRequestEndsWithStatusZero) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   // Closing the window arrives as a quit request; so does SIGTERM, which is

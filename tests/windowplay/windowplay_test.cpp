@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "platform/scaler.h"
 #include "support/run.h"
 #include "xtools.h"
 
@@ -287,26 +288,39 @@ class WindowGame : public ::testing::Test {
     EXPECT_EQ(window.rgb, headless.rgb) << "the window run ended on another screen than the headless run";
 
     // What the window showed after the banner is the headless screen at the
-    // same step, stretched to 4:3 (the pointer aside).
+    // same step, sharply scaled to 4:3 (the pointer aside).
     int differ = differing((dir / "xwindow.png").string(), (dir / "headless-shot.png").string());
     EXPECT_LT(differ, sampled / 100) << differ << " of " << sampled << " sampled pixels differ";
   }
 
-  // Of a grid of sampled screen pixels, how many the captured window shows
-  // in another colour than the headless screenshot (all of them when either
-  // picture cannot be read).
+  // Of a grid of sampled window pixels over the picture, how many the
+  // captured window shows in another colour than the headless screenshot
+  // sharply scaled to the picture's size (all of them when either picture
+  // cannot be read).
   static constexpr int sampled = (640 / 3 + 1) * (350 / 3 + 1);
   static int differing(const std::string& window, const std::string& screen) {
     Image shown, shot;
     if (!readpng(window, shown) || !readpng(screen, shot) || shot.width != 640 || shot.height != 350) return sampled;
     int pw = std::min(shown.width, shown.height * 4 / 3), ph = pw * 3 / 4;
     int ox = (shown.width - pw) / 2, oy = (shown.height - ph) / 2;
+    std::vector<uint32_t> src(640 * 350), out(static_cast<size_t>(pw) * ph);
+    for (int y = 0; y < 350; y++)
+      for (int x = 0; x < 640; x++) {
+        const uint8_t* p = shot.at(x, y);
+        src[y * 640 + x] = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+      }
+    pc::SharpScaler scaler;
+    scaler.setup(640, 350, pw, ph);
+    scaler.render(src.data(), pc::Rect{0, 0, pw - 1, ph - 1}, out.data(), pw);
+    // The same number of samples whatever the window's size.
     int differ = 0;
-    for (int y = 0; y < 350; y += 3)
-      for (int x = 0; x < 640; x += 3) {
-        const uint8_t* a = shot.at(x, y);
-        const uint8_t* b = shown.at(ox + ((2 * x + 1) * pw) / 1280, oy + ((2 * y + 1) * ph) / 700);
-        if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) differ++;
+    for (int sy = 0; sy < 350; sy += 3)
+      for (int sx = 0; sx < 640; sx += 3) {
+        int x = sx * pw / 640, y = sy * ph / 350;
+        const uint8_t* b = shown.at(ox + x, oy + y);
+        uint32_t want = out[static_cast<size_t>(y) * pw + x];
+        auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+        if (!near(b[0], want >> 16 & 0xFF) || !near(b[1], want >> 8 & 0xFF) || !near(b[2], want & 0xFF)) differ++;
       }
     return differ;
   }

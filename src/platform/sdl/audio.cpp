@@ -22,6 +22,8 @@
 namespace pc {
 namespace {
 
+void wakedevice();
+
 struct Change {
   double at;
   bool on;
@@ -39,7 +41,9 @@ class AudioSink : public SpeakerSink {
   }
 
   void speakerchange(const SpeakerChange& change) override {
+    if (change.on) wakedevice();
     std::lock_guard<std::mutex> lock(mutex_);
+    lastchange_ = change.ms;
     double at = (change.ms - startms_) * rate_ / 1000.0 + offset_;
     // Where the device is now: the start of the last buffer it took, plus
     // the time since, but never past what it has been given.
@@ -93,6 +97,19 @@ class AudioSink : public SpeakerSink {
     synth_.render(out, n);
   }
 
+  // Nothing has sounded or changed for ms milliseconds.
+  bool silentfor(double nowms, double ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !sounding_ && pending_.empty() && nowms - lastchange_ >= ms;
+  }
+
+  // The device was let go and is taken up again: it starts from nothing,
+  // so the next change finds it far behind and moves the mapping.
+  void restarted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastfill_ = 0;
+  }
+
   AudioTiming timing() {
     std::lock_guard<std::mutex> lock(mutex_);
     AudioTiming t = timing_;
@@ -119,6 +136,7 @@ class AudioSink : public SpeakerSink {
   SpeakerSynth synth_;  // rendered only by the callback
   double rate_;
   double startms_ = 0;
+  double lastchange_ = 0;
   double offset_ = 0;  // samples added to a change's time since start
   bool sounding_ = false;
   std::mutex mutex_;   // guards everything below
@@ -132,6 +150,8 @@ class AudioSink : public SpeakerSink {
 };
 
 SDL_AudioDeviceID device = 0;
+SDL_AudioSpec granted{};  // what the device gave when it was first opened
+bool letgo = false;       // closed for silence, to be opened at the next tone
 // A plain pointer on purpose: a program that exits without stopaudio (the
 // X server gone, say) must not destroy the sink under a running callback.
 AudioSink* sink = nullptr;
@@ -147,10 +167,30 @@ void SDLCALL callback(void*, Uint8* stream, int len) {
   s->fill(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / sizeof(int16_t));
 }
 
+// Opens the device again with the rate and buffer the sink was made for.
+void wakedevice() {
+  if (!letgo) return;
+  letgo = false;
+  SDL_AudioSpec want = granted, have{};
+  want.callback = callback;
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) return;  // silent from here on, as without a device
+  sink->restarted();
+  SDL_PauseAudioDevice(device, 0);
+}
+
 }  // namespace
 
+void audioidle(double nowms) {
+  constexpr double idlems = 2000;
+  if (!device || !sink || !sink->silentfor(nowms, idlems)) return;
+  SDL_CloseAudioDevice(device);  // waits for a callback in progress
+  device = 0;
+  letgo = true;
+}
+
 bool startaudio() {
-  if (device) return true;
+  if (device || letgo) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tilven: no sound (%s)\n", SDL_GetError());
     return false;
@@ -169,6 +209,7 @@ bool startaudio() {
     return false;
   }
   // The sink is made for the rate and buffer that the device granted.
+  granted = have;
   sink = new AudioSink(have.freq, have.samples);
   active.store(sink);
   addspeakersink(sink);
@@ -179,9 +220,10 @@ bool startaudio() {
 AudioTiming audiotiming() { return sink ? sink->timing() : AudioTiming{}; }
 
 void stopaudio() {
-  if (!device) return;
+  if (!device && !letgo) return;
+  letgo = false;
   removespeakersink(sink);
-  SDL_CloseAudioDevice(device);  // waits for a callback in progress
+  if (device) SDL_CloseAudioDevice(device);  // waits for a callback in progress
   active.store(nullptr);
   device = 0;
   delete sink;

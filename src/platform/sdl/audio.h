@@ -4,6 +4,11 @@
 namespace pc {
 bool startaudio();  // false when there is no sound device: the game runs on, silent
 void stopaudio();
+// The window calls this when it rests. After a while of silence the sound
+// device is let go, since its thread would wake the machine dozens of times a
+// second for nothing; the next tone takes it up again, and the tone and what
+// follows it are moved by the time that takes, so every length is kept.
+void audioidle(double nowms);
 
 // How the speaker's changes were placed in the device's stream: the
 // latency is from a change to its sound leaving the program (the device's

@@ -25,7 +25,10 @@ void warppointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Rect& pic
   if (!window || SDL_GetMouseFocus() != window || width <= 0 || height <= 0) return;
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  if (renderer)
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  else
+    SDL_GetWindowSizeInPixels(window, &ow, &oh);
   if (ow <= 0 || oh <= 0) return;
   // Drawing pixels, then window points (they differ on high-density screens).
   double lx = picture.x + (x + 0.5) * picture.w / width;

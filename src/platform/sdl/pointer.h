@@ -9,8 +9,9 @@ SDL_Texture* makepointer(SDL_Renderer* renderer, int* width, int* height);
 
 // Moves the desktop pointer over the screen pixel (x, y) of a screen of
 // width x height pixels shown in the rectangle picture (drawing pixels of
-// the renderer's output): to the middle of that pixel, so that reading the
-// pointer back gives the same pixel. Nothing happens unless the pointer is
+// the renderer's output, or of the window when renderer is null): to the
+// middle of that pixel, so that reading the pointer back gives the same
+// pixel. Nothing happens unless the pointer is
 // over the window: the rest of the desktop is not the game's to move.
 void warppointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Rect& picture, int width,
                  int height, int x, int y);

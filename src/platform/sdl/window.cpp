@@ -1,17 +1,22 @@
-// The window backend. The page of colour numbers is shown through the
-// palette in force, stretched sharply to a 4:3 picture as a monitor of the
-// time showed every mode. The program busy-polls for input as DOS programs
-// did; here a poll that finds nothing sleeps a little so the machine stays
-// cool, and the window is redrawn only when something visible changed.
+// The window backend. The program busy-polls for input as DOS programs
+// did; here a run of checks that find nothing new rests in the event wait
+// until the next event or the next moment the program could see anything
+// change, and waits sleep to their end. Presenter draws the picture, and
+// only what changed.
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -19,29 +24,18 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
-#include "platform/realtime.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/speaker.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/displaywait.h"
 #include "platform/keymap.h"
 #include "platform/sdl/pointer.h"
+#include "platform/sdl/present.h"
 
 namespace pc {
 
 namespace {
-
-// The look of what was last presented, the pointer and the window's size
-// included; a present is needed when it differs.
-struct Shown {
-  PageLook page;
-  bool pointer = false;
-  int px = -1, py = -1;
-  int outw = 0, outh = 0;
-  bool operator==(const Shown& o) const {
-    return page == o.page && pointer == o.pointer && px == o.px && py == o.py && outw == o.outw &&
-           outh == o.outh;
-  }
-};
 
 class Window : public Backend {
  public:
@@ -57,35 +51,75 @@ class Window : public Backend {
   }
 
   void wait(double ms) override {
-    double end = now() + ms;
+    double t = now();
+    // A wait that follows on the end of the one before with next to no work
+    // of the program between (the notes of a tune, the steps of a blinking
+    // cursor) runs on from that end: the lateness of a wake-up, which a busy
+    // machine can make several milliseconds, then never adds up, and a tune
+    // keeps its tempo. Work of the program between two waits still counts.
+    double worked = threadms() - lastendcpu_;
+    double behind = t - lastend_;
+    // What a hidden window's coarse waits (below) left behind is not made
+    // up on a sounding note: the tone starts on time instead.
+    bool runon = behind >= 0 && behind < catchup && worked < follow && !(owing_ && speakeron());
+    double from = runon ? lastend_ : t;
+    if (!runon) owing_ = false;
+    double end = from + std::max(ms, 0.0);
     for (;;) {
       pump();
-      present(false);
-      double t = moveclock();
-      double left = end - t;
-      if (left <= 0) break;
-      // Sleep in short steps (input is still collected, ticks still fire);
-      // the last fraction of a millisecond is waited out exactly.
-      double step = std::min(left, nexttick(t) - t);
-      if (step > 1.5)
-        sleep(static_cast<int>(std::min(step - 1.0, 10.0)));
-      else
-        SDL_Delay(0);
+      t = moveclock();
+      present(t, true);
+      if (t >= end) break;
+      double until = end;
+      // Nobody sees the window and nothing sounds: the waits of a loop
+      // (a blinking cursor) are slept out together, a tenth of a second at
+      // a time; the waits that follow run on from their ends and pass at
+      // once. An event still wakes the program at once.
+      if (presenter_ && !presenter_->seen() && !speakeron() && std::isinf(player_.due()) &&
+          std::ceil(t / coarse) * coarse > until) {
+        until = std::ceil(t / coarse) * coarse;
+        owing_ = true;
+      } else {
+        owing_ = false;  // a wait that sleeps to its own end has caught up
+      }
+      if (gettickhandler()) until = std::min(until, nexttick(t));
+      if (presentdue()) until = std::min(until, lastpresent_ + frame_);
+      if (audio_) audioidle(t);
+      rest(until - t);
     }
+    lastend_ = end;
+    lastendcpu_ = threadms();
   }
 
   void checkinput() override {
     bool input = pump();
     double t = moveclock();
     if (!keywaiting() && player_.step(t)) input = true;
-    present(false);
-    if (input || keywaiting()) return;
-    // A program polling in a tight loop: rest, woken at once by any event,
-    // and at the latest when the next frame, or a tick for a tick handler,
-    // is due.
-    double rest = 0;
-    if (idle_.emptycheck(t, frame_, &rest)) sleep(std::max(1, static_cast<int>(rest)));
-    idle_.checked(now());
+    present(t, true);
+    double since = t - lastcheck_;
+    lastcheck_ = t;
+    if (input) {
+      idlechecks_ = 0;
+      return;
+    }
+    // Only a run of checks that find nothing new, each close on the one
+    // before, is a program polling for input: the two checks between the
+    // strings of a tune must not stretch its rhythm. A key that waits
+    // unread is nothing new either: the loop does not read it.
+    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
+    if (idlechecks_ < idlerun) return;
+    // Rest until an event comes, or until the program could see anything
+    // change without one: a script line falling due, a tick for a tick
+    // handler.
+    present(t, false);
+    double until = t + longestrest;
+    if (!keywaiting()) until = std::min(until, player_.due());
+    if (gettickhandler()) until = std::min(until, nexttick(t));
+    if (audio_) audioidle(t);
+    rest(until - now());
+    idlechecks_ = idlerun - 1;  // the next empty check rests at once
+    lastcheck_ = now();
+    lastend_ = -std::numeric_limits<double>::infinity();
   }
 
   int opendisplay() override {
@@ -113,7 +147,7 @@ class Window : public Backend {
       audiotried_ = true;
       audio_ = startaudio();
     }
-    present(true);
+    present(now(), false);
     return 0;
   }
 
@@ -130,8 +164,10 @@ class Window : public Backend {
 
  private:
   bool openwindow() {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's own surface, not a 3D texture (see present.cpp); the
+    // environment variable SDL_FRAMEBUFFER_ACCELERATION still chooses.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0, h = 0;
     windowsize(w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -139,14 +175,8 @@ class Window : public Backend {
     window_ = SDL_CreateWindow("TILVEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      return false;
-    }
-    pointer_ = makepointer(renderer_, &pointerw_, &pointerh_);
+    presenter_ = std::make_unique<Presenter>(window_);
+    watchdisplay(window_);
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -154,43 +184,67 @@ class Window : public Backend {
     // The driver draws its own pointer; the host's would only confuse.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
-    shown_ = Shown();
     return true;
   }
 
   void closewindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (pointer_) SDL_DestroyTexture(pointer_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = pointer_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    texturew_ = textureh_ = 0;
   }
 
-  // --scale N gives N x 640 by N x 480; otherwise the largest such size that
-  // leaves room on the display.
+  // --scale N gives N x 640 by N x 480; otherwise 4:3 at about three
+  // quarters of the display's usable height (and never wider than most of
+  // its width).
   void windowsize(int& w, int& h) {
     int scale = options().scale;
-    if (scale <= 0) {
-      scale = 1;
-      SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while ((scale + 1) * 640 <= usable.w * 9 / 10 && (scale + 1) * 480 <= usable.h * 9 / 10)
-          scale++;
+    if (scale > 0) {
+      w = 640 * scale;
+      h = 480 * scale;
+      return;
     }
-    w = 640 * scale;
-    h = 480 * scale;
+    h = 480;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+      h = std::min(usable.h * 3 / 4, usable.w * 9 / 10 * 3 / 4);
+      h = std::max(h, 240);
+    }
+    w = h * 4 / 3;
   }
 
-  double moveclock() { return clock_.move(now()); }
+  // The processor time this thread has used, in milliseconds.
+  static double threadms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+  }
 
-  void sleep(int ms) {
+  double moveclock() {
+    double t = now();
+    if (t > clock_) {
+      double from = clock_;
+      clock_ = t;
+      clockmoved(from, t);
+    }
+    return t;
+  }
+
+  // Sleeps ms, woken early by any event.
+  void rest(double ms) {
+    if (ms <= 0) return;
     if (window_)
-      SDL_WaitEventTimeout(nullptr, ms);
+      waitdisplay(ms);
     else
-      SDL_Delay(static_cast<Uint32>(ms));
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(ms, longestrest)));
+  }
+
+  // A change waits to be shown that the frame limit holds back.
+  bool presentdue() { return presenter_ && presenter_->seen() && presenter_->pending(); }
+
+  void present(double t, bool limited) {
+    if (!presenter_) return;
+    if (limited && t - lastpresent_ < frame_) return;
+    if (presenter_->present()) lastpresent_ = t;
   }
 
   // Collects every waiting event; true when one of them was input.
@@ -212,7 +266,8 @@ class Window : public Backend {
           input |= mouse(e);
           break;
         case SDL_WINDOWEVENT:
-          shown_.outw = -1;  // exposed or resized: draw again
+        case SDL_SYSWMEVENT:
+          if (presenter_) presenter_->event(e);
           break;
         default:
           break;
@@ -267,17 +322,24 @@ class Window : public Backend {
     }
     hostbuttons_ = buttons;
     const Screen& s = screen();
-    if (s.width <= 0 || s.height <= 0) return false;
+    if (s.width <= 0 || s.height <= 0 || !presenter_) return false;
     // Window points into drawing pixels (they differ on high-density screens).
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSizeInPixels(window_, &ow, &oh);
     double lx = ww > 0 ? static_cast<double>(wx) * ow / ww : wx;
     double ly = wh > 0 ? static_cast<double>(wy) * oh / wh : wy;
-    SDL_Rect dst = picture();
+    SDL_Rect dst = presenter_->picture();
     if (dst.w <= 0 || dst.h <= 0) return false;
-    return hostpointer_.at(static_cast<int>((lx - dst.x) * s.width / dst.w),
-                           static_cast<int>((ly - dst.y) * s.height / dst.h), buttons);
+    int px = std::clamp(static_cast<int>((lx - dst.x) * s.width / dst.w), 0, s.width - 1);
+    int py = std::clamp(static_cast<int>((ly - dst.y) * s.height / dst.h), 0, s.height - 1);
+    int mx = px * mousedrv_xunits();
+    if (mx == lastmx_ && py == lastmy_ && buttons == lastbuttons_) return false;
+    lastmx_ = mx;
+    lastmy_ = py;
+    lastbuttons_ = buttons;
+    mousedrv_update(mx, py, buttons);
+    return true;
   }
 
   // The program put the pointer somewhere (a menu puts it on its row): the
@@ -285,92 +347,34 @@ class Window : public Backend {
   // on from where the player sees the pointer. The motion the move reports
   // back is no movement of the mouse.
   void followmoveto() {
-    if (mousedrv_moves() == moves_) return;
+    if (mousedrv_moves() == moves_ || !presenter_) return;
     moves_ = mousedrv_moves();
     const Screen& s = screen();
     int mx = 0, my = 0;
     mousedrv_position(&mx, &my);
     const int units = std::max(1, mousedrv_xunits());
-    warppointer(window_, renderer_, picture(), s.width, s.height, mx / units, my);
-    hostpointer_.followed(mx / units * units, my);
+    warppointer(window_, nullptr, presenter_->picture(), s.width, s.height, mx / units, my);
+    lastmx_ = mx / units * units;
+    lastmy_ = my;
   }
 
-  SDL_Rect picture() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    Area a = fourbythree(w, h);
-    return SDL_Rect{a.x, a.y, a.w, a.h};
-  }
-
-  Shown look() {
-    Shown now;
-    now.page = pagelook();
-    now.pointer = mousedrv_present() && mousedrv_visible();
-    if (now.pointer) mousedrv_position(&now.px, &now.py);
-    SDL_GetRendererOutputSize(renderer_, &now.outw, &now.outh);
-    return now;
-  }
-
-  void present(bool force) {
-    if (!window_) return;
-    double t = now();
-    if (!force && t - lastpresent_ < frame_) return;
-    Shown want = look();
-    if (!force && want == shown_) return;
-    const Screen& s = screen();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (s.width > 0 && s.height > 0) {
-      if (texturew_ != s.width || textureh_ != s.height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
-        texturew_ = s.width;
-        textureh_ = s.height;
-      }
-      visiblergb(pixels_);
-      if (texture_ && pixels_.size() == static_cast<size_t>(s.width) * s.height) {
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), s.width * 4);
-        SDL_Rect dst = picture();
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        if (want.pointer && pointer_) drawpointer(dst, want.px, want.py);
-      }
-    }
-    SDL_RenderPresent(renderer_);
-    shown_ = want;
-    lastpresent_ = t;
-  }
-
-  // The arrow is drawn in the screen's own pixels, so it keeps the size and
-  // shape it had on the monitor; in the 320-pixel mode the driver drew its
-  // 16-unit-wide shape on 8 double-wide pixels.
-  void drawpointer(const SDL_Rect& dst, int mx, int my) {
-    const Screen& s = screen();
-    int units = std::max(1, mousedrv_xunits());
-    double sx = static_cast<double>(dst.w) / s.width, sy = static_cast<double>(dst.h) / s.height;
-    SDL_Rect r{dst.x + static_cast<int>(mx / units * sx), dst.y + static_cast<int>(my * sy),
-               std::max(1, static_cast<int>(pointerw_ * sx / units + 0.5)),
-               std::max(1, static_cast<int>(pointerh_ * sy + 0.5))};
-    SDL_RenderSetClipRect(renderer_, &dst);
-    SDL_RenderCopy(renderer_, pointer_, nullptr, &r);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-  }
-
+  static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
+  static constexpr double follow = 2.0;      // ms of work between two waits that still run on
+  static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
+  static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
+  static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;
-  RealClock clock_;
-  IdleRun idle_;
-  double lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
+  double clock_ = 0, lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
+  double lastend_ = -std::numeric_limits<double>::infinity(), lastendcpu_ = 0;
+  bool owing_ = false;  // coarse waits have left the program behind the clock
+  int idlechecks_ = 0;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture *texture_ = nullptr, *pointer_ = nullptr;
-  int texturew_ = 0, textureh_ = 0, pointerw_ = 0, pointerh_ = 0;
-  std::vector<uint32_t> pixels_;
-  Shown shown_;
+  std::unique_ptr<Presenter> presenter_;
   bool audio_ = false, audiotried_ = false;
-  HostPointer hostpointer_;
-  unsigned hostbuttons_ = 0;
+  int lastmx_ = -1, lastmy_ = -1;
+  unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
   unsigned moves_ = 0;  // the driver's count of program moves, when last followed
 };
 
