@@ -24,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/options.h"
+#include "platform/realtime.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -219,15 +220,7 @@ class Window : public Backend {
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
   }
 
-  double moveclock() {
-    double t = now();
-    if (t > clock_) {
-      double from = clock_;
-      clock_ = t;
-      clockmoved(from, t);
-    }
-    return t;
-  }
+  double moveclock() { return clock_.move(now()); }
 
   // Sleeps ms, woken early by any event.
   void rest(double ms) {
@@ -331,15 +324,8 @@ class Window : public Backend {
     double ly = wh > 0 ? static_cast<double>(wy) * oh / wh : wy;
     SDL_Rect dst = presenter_->picture();
     if (dst.w <= 0 || dst.h <= 0) return false;
-    int px = std::clamp(static_cast<int>((lx - dst.x) * s.width / dst.w), 0, s.width - 1);
-    int py = std::clamp(static_cast<int>((ly - dst.y) * s.height / dst.h), 0, s.height - 1);
-    int mx = px * mousedrv_xunits();
-    if (mx == lastmx_ && py == lastmy_ && buttons == lastbuttons_) return false;
-    lastmx_ = mx;
-    lastmy_ = py;
-    lastbuttons_ = buttons;
-    mousedrv_update(mx, py, buttons);
-    return true;
+    return hostpointer_.at(static_cast<int>((lx - dst.x) * s.width / dst.w),
+                           static_cast<int>((ly - dst.y) * s.height / dst.h), buttons);
   }
 
   // The program put the pointer somewhere (a menu puts it on its row): the
@@ -354,8 +340,7 @@ class Window : public Backend {
     mousedrv_position(&mx, &my);
     const int units = std::max(1, mousedrv_xunits());
     warppointer(window_, nullptr, presenter_->picture(), s.width, s.height, mx / units, my);
-    lastmx_ = mx / units * units;
-    lastmy_ = my;
+    hostpointer_.followed(mx / units * units, my);
   }
 
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
@@ -365,7 +350,8 @@ class Window : public Backend {
   static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;
-  double clock_ = 0, lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
+  RealClock clock_;
+  double lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
   double lastend_ = -std::numeric_limits<double>::infinity(), lastendcpu_ = 0;
   bool owing_ = false;  // coarse waits have left the program behind the clock
   int idlechecks_ = 0;
@@ -373,8 +359,8 @@ class Window : public Backend {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   bool audio_ = false, audiotried_ = false;
-  int lastmx_ = -1, lastmy_ = -1;
-  unsigned lastbuttons_ = ~0u, hostbuttons_ = 0;
+  HostPointer hostpointer_;
+  unsigned hostbuttons_ = 0;
   unsigned moves_ = 0;  // the driver's count of program moves, when last followed
 };
 
