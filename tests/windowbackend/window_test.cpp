@@ -110,7 +110,7 @@ const char helpers[] =
     // Focuses the window, waits for the title and skips it with a key.
     "skiptitle() {\n"
     "  findwindow\n"
-    "  xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
+    "  timeout 10 xdotool windowfocus --sync \"$W\" 2>/dev/null\n"
     "  waitfor TILVEN; xdotool key space\n"
     "}\n"
     // clickuntil X Y TEXT: clicks at (X, Y) of the window until the
@@ -209,7 +209,7 @@ TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
       "until_size() { for i in $(seq 1 50); do size > \"$2\"; grep -q \"$1\" \"$2\" && return 0; sleep 0.1; done; return 1; }\n"
       // A key that comes before the window manager has given the window
       // the focus goes nowhere: such a key is pressed again.
-      "toggle() { for i in 1 2 3 4; do xdotool windowfocus --sync \"$W\" 2>/dev/null; xdotool key alt+Return;"
+      "toggle() { for i in 1 2 3 4; do timeout 10 xdotool windowfocus --sync \"$W\" 2>/dev/null; xdotool key alt+Return;"
       " until_size \"$1\" \"$2\" && return 0; done; }\n"
       "size > before\n"
       "toggle 'WIDTH=1024 HEIGHT=768' full; sleep 0.5\n"

@@ -108,7 +108,7 @@ TEST_F(DesktopPointer, FollowsTheMenuToItsRow) {
   // The pointer rests over the top of the window, above where the menus open.
   xdotool("mousemove " + std::to_string(wx + 320) + " " + std::to_string(wy + 10));
   pause(300);
-  xdotool("windowfocus --sync " + window);
+  xtest::run("DISPLAY=" + display + " timeout 10 xdotool windowfocus --sync " + window + " 2>/dev/null");
   xdotool("key space");  // ends the title
   ASSERT_TRUE(shows("* IMAGES ")) << "the picker opened";
 

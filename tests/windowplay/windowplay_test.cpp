@@ -227,7 +227,8 @@ class WindowGame : public ::testing::Test {
     // The 640x350 screen fills the largest 4:3 rectangle of the window.
     int pw = std::min(ww, wh * 4 / 3), ph = pw * 3 / 4;
     int px = wx + (ww - pw) / 2, py = wy + (wh - ph) / 2;
-    run(x + "windowfocus --sync " + id + " 2>/dev/null");
+    // A window that SDL replaced may never answer a synced focus: wait a while only.
+    run("DISPLAY=" + display + " timeout 10 xdotool windowfocus --sync " + id + " 2>/dev/null");
     for (const Step& st : steps) {
       switch (st.kind) {
         case Step::Key: run(x + "key " + xkeyname(st.key)); break;
