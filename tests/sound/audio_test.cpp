@@ -91,7 +91,7 @@ TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
     pc::stopaudio();
     pc::removespeakersink(&stamps);
     if (t.rate > 0 && t.minmarginms >= 1000.0 * 18 / t.rate - 1e-9 &&
-        t.maxlatencyms <= 1000.0 * 2 * t.buffer / t.rate + 12)
+        t.maxlatencyms <= 1000.0 * 2 * t.buffer / t.rate + 12 && t.lastjump < tones)
       break;
   }
   pc::usetestbackend();
