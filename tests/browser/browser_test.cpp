@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/png.h"
 #include "support/planner.h"
 #include "support/run.h"
 
@@ -178,5 +179,45 @@ TEST_F(Browser, OwnPictureIsKeptAndPrintGivesThePreviewSheet) {
 }
 
 TEST_F(Browser, MousePuzzleFromTitleToBannerAndQuit) { play(true); }
+
+// Add pictures: a photo becomes a PCX, a GRF saved twice by a browser keeps
+// the name it is bound to, an empty file and a damaged PCX are refused with
+// their reasons; a reload keeps exactly what was taken, and removing works.
+TEST_F(Browser, AddPicturesTakesPhotosAndPlayablePicturesOnly) {
+  fs::create_directories(dir / "upload");
+  // The photo: shading in 256 colours.
+  std::vector<uint8_t> px(320 * 240);
+  std::vector<uint32_t> pal(256);
+  for (int i = 0; i < 256; i++) pal[i] = static_cast<uint32_t>(i << 16 | (255 - i) << 8 | (i * 3 % 256));
+  for (int y = 0; y < 240; y++)
+    for (int x = 0; x < 320; x++) px[y * 320 + x] = static_cast<uint8_t>((x * x / 400 + y * 3 / 4 + (x * y) % 7) & 255);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "upload" / "holiday.png").string(), 320, 240, px.data(), pal));
+  // A GRF of the player's own, bound to TOY.GRF, as a browser's second download.
+  const std::vector<uint8_t> plain(320 * 240, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "toy.png").string(), 320, 240, plain.data(), {0x0000AA}));
+  // (All one colour, its squares look alike: written all the same, with status 1.)
+  ASSERT_EQ(support::tool("grfmake", dir, {"--no-marks", "toy.png", "TOY.GRF"}).status, 1);
+  fs::copy_file(dir / "TOY.GRF", dir / "upload" / "toy (1).grf");
+  support::writefile(dir / "upload" / "empty.pcx", "");
+  std::string parrot = support::readfile(dir / "PARROT.PCX");
+  support::writefile(dir / "upload" / "broken.pcx", parrot.substr(0, 3000));
+
+  std::string lines;
+  for (const char* f : {"holiday.png", "toy (1).grf", "empty.pcx", "broken.pcx"})
+    lines += "add " + (dir / "upload" / f).string() + "\n";
+  support::writefile(dir / "browser.txt", lines + "mine\nreload\nmine\nhas HOLIDAY.PCX\nhas TOY.GRF\n");
+  std::string report = browser("--no-mouse", dir / "browser.txt", dir / "none.png");
+  EXPECT_NE(report.find("\"mine\":[\"HOLIDAY.PCX\",\"TOY.GRF\"]"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"has\":[\"HOLIDAY.PCX\",\"TOY.GRF\"]"), std::string::npos) << report;
+  EXPECT_NE(report.find("{\"file\":\"empty.pcx\",\"why\":\"the file is empty\"}"), std::string::npos) << report;
+  EXPECT_NE(report.find("{\"file\":\"broken.pcx\",\"why\":\"not a PCX picture the game can show"), std::string::npos)
+      << report;
+
+  // The same browser profile is not kept between runs: add, remove, reload.
+  support::writefile(dir / "browser.txt", "add " + (dir / "upload" / "toy (1).grf").string() +
+                                              "\nremove TOY.GRF\nreload\nmine\n");
+  report = browser("--no-mouse", dir / "browser.txt", dir / "none.png");
+  EXPECT_NE(report.find("\"mine\":[]"), std::string::npos) << report;
+}
 
 }  // namespace

@@ -9,7 +9,8 @@
 // banner (the canvas must now show exactly EXPECTED.png), quit (the game
 // must end with status 0), add FILE (chosen with the page's file button),
 // reload (the page again, started anew), has NAME (the game's picture
-// folder holds NAME), printed PNG (the first PRINT download must have the
+// folder holds NAME), mine (the page's list of own pictures, and what it
+// refused), remove NAME (with the page's own remove button), printed PNG (the first PRINT download must have the
 // pixels of PNG), silence MS (waits so long that the audio clock stops),
 // sound (what the game plays next must still be heard). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
@@ -164,6 +165,15 @@ async function main() {
       } else if (w[0] === 'add') {
         await page.setInputFiles('#files', w.slice(1).join(' '));
         await page.waitForFunction(() => document.querySelector('#notes div'), null, { timeout: 10000 });
+        await page.evaluate(() => window.tilvenPictures && window.tilvenPictures.idle());
+      } else if (w[0] === 'mine') {
+        result.checks.mine = await page.evaluate(() => window.tilvenPictures.list());
+        result.checks.refused = (result.checks.refused || []).concat(
+          await page.evaluate(() => window.tilvenPictures.stats.refused));
+      } else if (w[0] === 'remove') {
+        await page.click('#mine');
+        await page.click(`#minelist .mine[data-name="${w[1]}"] button`);
+        await page.waitForFunction((n) => !window.tilvenPictures.list().includes(n), w[1], { timeout: 10000 });
       } else if (w[0] === 'reload') {
         await open(() => page.reload());
         await page.mouse.click(480, 360);

@@ -130,8 +130,9 @@ TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
     for (int x = 0; x < 640; x++) px[y * 640 + x] = static_cast<uint8_t>((y / 232) * 3 + x * 3 / 640);
   std::vector<uint32_t> pal(colours, colours + 6);
   ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 640, 464, px.data(), pal));
-  runresult r = run({(dir / "p.png").string(), (dir / "PATCH.GRF").string()});
-  ASSERT_EQ(r.status, 0) << r.output;
+  // Plain patches leave squares alike: written as drawn, with status 1.
+  runresult r = run({"--no-marks", (dir / "p.png").string(), (dir / "PATCH.GRF").string()});
+  ASSERT_EQ(r.status, 1) << r.output;
 
   // Patch centres in GRF coordinates (the picture is 337 rows high).
   auto centre = [](int i, int& x, int& y) {
@@ -193,16 +194,17 @@ TEST_F(GrfmakeTest, PictureRoundTripKeepsColoursAndFillsEveryRegion) {
 TEST_F(GrfmakeTest, NamesTheFileForItsTargetName) {
   std::vector<uint8_t> px(64 * 48, 0);
   ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 64, 48, px.data(), {0x0000AA}));
-  ASSERT_EQ(run({"--name", "OTHER.GRF", (dir / "p.png").string(), (dir / "X.GRF").string()}).status, 0);
+  // All one colour: written with status 1, its squares being alike.
+  ASSERT_EQ(run({"--name", "OTHER.GRF", (dir / "p.png").string(), (dir / "X.GRF").string()}).status, 1);
   std::filesystem::rename(dir / "X.GRF", dir / "OTHER.GRF");
   EXPECT_EQ(drawinchild('V', "OTHER.GRF").status, 0);
-  ASSERT_EQ(run({(dir / "p.png").string(), (dir / "Y.GRF").string()}).status, 0);
+  ASSERT_EQ(run({(dir / "p.png").string(), (dir / "Y.GRF").string()}).status, 1);
   std::filesystem::copy_file(dir / "Y.GRF", dir / "Z.GRF");
   EXPECT_EQ(drawinchild('V', "Y.GRF").status, 0);
   EXPECT_EQ(drawinchild('V', "Z.GRF").status, 1);
   // Bound to the name in upper case, as DOS knows it: made as cat.grf, it
   // plays as cat.grf and as CAT.GRF.
-  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "cat.grf").string() + "'").status, 0);
+  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "cat.grf").string() + "'").status, 1);
   std::filesystem::copy_file(dir / "cat.grf", dir / "CAT.GRF");
   EXPECT_EQ(drawinchild('V', "cat.grf").status, 0);
   EXPECT_EQ(drawinchild('V', "CAT.GRF").status, 0);
@@ -223,8 +225,8 @@ TEST_F(GrfmakeTest, ReadsPnmPicturesInEightAndSixteenBits) {
   const int want[] = {2, 56};  // EGA green; dark grey
   for (size_t i = 0; i < 2; i++) {
     save("p.pnm", cases[i].bytes);
-    runresult r = run({(dir / "p.pnm").string(), (dir / cases[i].name).string()});
-    ASSERT_EQ(r.status, 0) << cases[i].name << ": " << r.output;
+    runresult r = run({"--no-marks", (dir / "p.pnm").string(), (dir / cases[i].name).string()});
+    ASSERT_EQ(r.status, 1) << cases[i].name << ": " << r.output;  // one colour: squares alike
     open('V');
     draw(cases[i].name);
     EXPECT_EQ(pc::screen().palette[getpixel(320, 168)], want[i]) << cases[i].name;
@@ -380,7 +382,7 @@ TEST_F(GrfmakeTest, CheckNamesTwinsAndFailsOnThem) {
   for (int y = 40; y < 100; y++)
     for (int x = 40; x < 120; x++) px[y * 640 + x] = 1;
   ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 640, 464, px.data(), {0x0000AA, 0xFF5555}));
-  ASSERT_EQ(run("'" + (dir / "p.png").string() + "' '" + (dir / "SPOT.GRF").string() + "'").status, 0);
+  ASSERT_EQ(run("--no-marks '" + (dir / "p.png").string() + "' '" + (dir / "SPOT.GRF").string() + "'").status, 1);
   runresult r = run("--check '" + (dir / "SPOT.GRF").string() + "'");
   EXPECT_EQ(r.status, 1) << r.output;
   const size_t row = r.output.find("  V VGA 640x350");
@@ -401,7 +403,8 @@ TEST_F(GrfmakeTest, CheckNamesTwinsAndFailsOnThem) {
 
 // Without an output name the picture goes into the player's own pictures
 // folder (made, with the shipped pictures, on first use) under an 8.3
-// upper-case name; squares alike below MASTER bring a warning, not a failure.
+// upper-case name; all one blue, its squares would be alike as a GRF, so it
+// becomes a PCX, which the game plays at every level.
 TEST_F(GrfmakeTest, WithoutAnOutputNameThePictureGoesIntoTheOwnFolder) {
   std::vector<uint8_t> px(64 * 48, 0);
   ASSERT_TRUE(pc::writeindexedpng((dir / "my pic.v2.png").string(), 64, 48, px.data(), {0x0000AA}));
@@ -413,8 +416,8 @@ TEST_F(GrfmakeTest, WithoutAnOutputNameThePictureGoesIntoTheOwnFolder) {
     const char* picture;
     const char* grf;
   };
-  for (const namecase& c : {namecase{"", "my pic.v2.png", "MYPIC.GRF"}, namecase{"", "a_very_long_name.png", "A_VERY_L.GRF"},
-                            namecase{"--name MINE.GRF ", "my pic.v2.png", "MINE.GRF"}}) {
+  for (const namecase& c : {namecase{"", "my pic.v2.png", "MYPIC.PCX"}, namecase{"", "a_very_long_name.png", "A_VERY_L.PCX"},
+                            namecase{"--name mine.grf ", "my pic.v2.png", "MINE.PCX"}, namecase{"--name X ", "my pic.v2.png", "X.PCX"}}) {
     std::vector<std::string> args = {"/usr/bin/env", env, TILVEN_BINARY_DIR "/grfmake"};
     for (const std::string& w : support::words(c.options)) args.push_back(w);
     args.push_back((dir / c.picture).string());
@@ -422,9 +425,14 @@ TEST_F(GrfmakeTest, WithoutAnOutputNameThePictureGoesIntoTheOwnFolder) {
     const std::string output = o.out + o.err;
     EXPECT_EQ(o.status, 0) << output;
     EXPECT_NE(output.find("wrote " + (own / c.grf).string()), std::string::npos) << output;
-    EXPECT_NE(output.find("warning: below MASTER"), std::string::npos) << output;  // all one blue
-    EXPECT_EQ(run("--check '" + (own / c.grf).string() + "'").status, 1) << c.grf << " draws under its name";
+    EXPECT_NE(output.find("a PCX picture: as a GRF some of its squares would look exactly alike"), std::string::npos)
+        << output;
   }
+  // Asked for a GRF there, it refuses and writes nothing.
+  const support::outcome o = support::run(std::filesystem::current_path(),
+      {"/usr/bin/env", env, TILVEN_BINARY_DIR "/grfmake", "--format", "grf", "--no-marks", (dir / "my pic.v2.png").string()});
+  EXPECT_EQ(o.status, 2) << o.out << o.err;
+  EXPECT_FALSE(std::filesystem::exists(own / "MYPIC.GRF"));
   EXPECT_TRUE(std::filesystem::exists(own / "TILVEN.GRF"));
   EXPECT_TRUE(std::filesystem::exists(own / "PARROT.PCX"));
 }

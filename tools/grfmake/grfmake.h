@@ -1,40 +1,16 @@
-// grfmake: turns pictures into GRF files. The pieces share these records.
+// grfmake: turns pictures into puzzle pictures, GRF or PCX, and checks them.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "devices/screeninfo.h"
-#include "pictures/grf.h"
-#include "pictures/grfrules.h"
-#include "platform/egacolours.h"
+#include "convert/convert.h"
 
 namespace grfmake {
 
-// GRF geometry: a 640 x 350 screen, of which rows 0 to 336 hold the picture
-// and column 639 is never drawn (the frame lies there).
-constexpr int grfwidth = 640;
-constexpr int grfrows = 337;
-constexpr int grfrightlimit = 639;
-constexpr int16_t grfbottomlimit = grfrules::fullbottomlimit;
-
-struct rgbimage {
-  int width = 0, height = 0;
-  std::vector<float> pixels;  // linear light, r g b per pixel
-};
-
-// One bit per GRF pixel: true is ink.
-struct outline {
-  std::vector<uint8_t> ink = std::vector<uint8_t>(grfwidth * grfrows, 0);
-  bool at(int x, int y) const { return ink[y * grfwidth + x] != 0; }
-};
-
-struct colourplan {
-  uint8_t palette[16];      // EGA values; 0 is black (ink), 15 white (paper)
-  uint8_t cgapalette = 3;   // CGAC0..CGAC3
-  uint8_t cgabackground = 0;
-};
+// The conversion itself is shared with the browser page.
+using namespace convert;
 
 // The largest picture grfmake reads: it is scaled down to 640 x 350 anyway,
 // and a header may claim any size at all.
@@ -43,34 +19,6 @@ constexpr long maxpicturepixels = 25000000;
 
 // Loads PNG or binary PNM; false with a reason.
 bool loadimage(const std::string& path, rgbimage& out, std::string& error);
-// Area-averaged resize.
-rgbimage resize(const rgbimage& in, int width, int height);
-
-// Picture mode: quantise, clean up, draw borders, choose seeds and colours.
-struct pictureoptions {
-  int colours = 14;      // fill colours besides black and white
-  int minarea = 40;      // smaller regions are specks
-  int smoothing = 1;     // passes of the majority filter
-};
-void makefrompicture(const rgbimage& picture, const pictureoptions& opt, outline& lines,
-                     std::vector<grffilltype>& fills, colourplan& plan);
-
-// Seeds for every region in every screen geometry the game uses; label is
-// the region label of each GRF pixel (-1 for ink). Returns one seed point
-// per (mode, component), deduplicated, together with its label.
-struct seedpoint {
-  int16_t x, y;
-  int label;
-};
-// Seeds already given come first and count; more are added where needed.
-std::vector<seedpoint> chooseseeds(const outline& lines, const std::vector<int>& label,
-                                   std::vector<seedpoint> seeds = {});
-
-
-// The GRF file bound to name (the base name the game opens it by).
-std::vector<uint8_t> encodegrf(const outline& lines, const std::vector<grffilltype>& fills,
-                               const colourplan& plan, const std::string& name, std::string& error);
-
 // The folder part of a path ("." when none, else with its final slash)
 // and, in name, the file name.
 std::string splitpath(const std::string& path, std::string& name);
@@ -96,22 +44,21 @@ bool preview(const std::string& grfpath, const std::string& prefix, const std::s
 enum class checkresult { passes, twins, unreadable };
 checkresult checkpicture(const std::string& path, FILE* out);
 
-// The player's own pictures: the 8.3 upper-case GRF name for a picture
-// file, the path a file name gets in the own pictures folder (made and
-// seeded when missing; empty with a reason on failure), and the report
-// after writing.
-std::string dosname(const std::string& picture);
-std::string ownpicturepath(const std::string& name, std::string& error);
-void reportownpicture(const std::string& path);
-
-// Colour helpers (linear light).
-struct rgb {
-  float r, g, b;
+// A puzzle picture made from a colour picture: a GRF that passes the
+// look-alike check (marked where needed; opt.marks 0 leaves it as drawn)
+// or else a PCX; or the one format asked for. name binds a GRF.
+enum class format { automatic, grf, pcx };
+struct madepicture {
+  format kind = format::grf;
+  std::vector<uint8_t> bytes;  // empty with error on failure
+  bool passes = false;         // no squares alike below MASTER (or a PCX)
+  std::string how;             // why it became what it is
+  std::string error;
 };
-rgb egacolour(int value);         // 6-bit rgbRGB
-rgb rgbicolour(int index);        // CGA colours 0..15
-void tolab(const rgb& c, float lab[3]);
-float labdistance(const rgb& a, const rgb& b);
-float lightness(const rgb& c);   // L*, 0..100
+madepicture makepicture(const rgbimage& image, const pictureoptions& opt, format want, const std::string& name);
+
+// The player's own pictures: the path a file name gets in the own pictures
+// folder (made and seeded when missing; empty with a reason on failure).
+std::string ownpicturepath(const std::string& name, std::string& error);
 
 }  // namespace grfmake

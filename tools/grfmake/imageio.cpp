@@ -184,32 +184,4 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
   return false;
 }
 
-rgbimage resize(const rgbimage& in, int width, int height) {
-  rgbimage out;
-  out.width = width;
-  out.height = height;
-  out.pixels.assign(static_cast<size_t>(width) * height * 3, 0.0f);
-  const double sx = static_cast<double>(in.width) / width, sy = static_cast<double>(in.height) / height;
-  for (int y = 0; y < height; y++) {
-    double y0 = y * sy, y1 = (y + 1) * sy;
-    for (int x = 0; x < width; x++) {
-      double x0 = x * sx, x1 = (x + 1) * sx;
-      double acc[3] = {0, 0, 0}, total = 0;
-      for (int iy = static_cast<int>(y0); iy < std::ceil(y1) && iy < in.height; iy++) {
-        double wy = std::min(y1, iy + 1.0) - std::max(y0, static_cast<double>(iy));
-        for (int ix = static_cast<int>(x0); ix < std::ceil(x1) && ix < in.width; ix++) {
-          double w = wy * (std::min(x1, ix + 1.0) - std::max(x0, static_cast<double>(ix)));
-          if (w <= 0) continue;
-          const float* p = &in.pixels[(static_cast<size_t>(iy) * in.width + ix) * 3];
-          for (int c = 0; c < 3; c++) acc[c] += w * p[c];
-          total += w;
-        }
-      }
-      float* q = &out.pixels[(static_cast<size_t>(y) * width + x) * 3];
-      for (int c = 0; c < 3; c++) q[c] = total > 0 ? static_cast<float>(acc[c] / total) : 1.0f;
-    }
-  }
-  return out;
-}
-
 }  // namespace grfmake

@@ -20,10 +20,40 @@ namespace {
 using namespace grfmake;
 
 const char* const usage =
-    "usage: grfmake [--colours N] [--minarea N] [--smooth N] [--name NAME] PICTURE [OUT.GRF]\n"
+    "usage: grfmake [OPTION...] PICTURE [OUT.GRF | OUT.PCX]\n"
     "       grfmake --outline OUTLINE --seeds SEEDS [--name NAME] OUT.GRF\n"
     "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n"
     "       grfmake --check FILE.GRF...\n";
+
+const char* const help =
+    "\n"
+    "Makes a puzzle picture for TILVEN from a picture (PNG, PNM, JPEG, GIF, BMP, WebP, ...).\n"
+    "Without OUT it goes into your own pictures folder (tilven --own-pictures), as a GRF\n"
+    "when the picture is a flat drawing whose squares the game can tell apart, else as a\n"
+    "dithered PCX; the name is the picture's, in 8.3 upper case. With OUT, its extension\n"
+    "chooses the format.\n"
+    "\n"
+    "  --format auto|grf|pcx  what to make (default auto: GRF for a flat drawing that\n"
+    "                         passes the look-alike check, else PCX)\n"
+    "  --name NAME            without OUT: the name in your pictures folder (made 8.3\n"
+    "                         upper case, with the right extension); with OUT: bind the\n"
+    "                         GRF to NAME instead of OUT's own name\n"
+    "  --no-marks             a GRF as drawn: no small marks scattered over plain areas\n"
+    "                         where squares would look alike\n"
+    "  --colours N            GRF: at most N fill colours (1-14, default 14)\n"
+    "  --minarea N            GRF: regions under N pixels join a neighbour (default 40)\n"
+    "  --smooth N             GRF: passes of the smoothing filter (0-10, default 1)\n"
+    "  --outline OUTLINE      a GRF from an outline drawing (black ink on white) ...\n"
+    "  --seeds SEEDS          ... and its list of fills (X Y COLOUR SHADE PATTERN a line)\n"
+    "  --preview PREFIX       draw FILE.GRF as the game does; writes PREFIX-V.png, ...\n"
+    "  --modes LETTERS        the screens --preview draws (default VCG; letters VEFLNHCGMQ)\n"
+    "  --check                for each FILE.GRF, the squares that look alike on every\n"
+    "                         screen and level; status 1 when some do below MASTER\n"
+    "  --help                 this text\n"
+    "\n"
+    "Exit status: 0 done; 1 a GRF was written (OUT.GRF) or checked whose squares look\n"
+    "alike below MASTER; 2 an error (one line on standard error says why).\n"
+    "See grfmake(1) and /usr/share/doc/tilven for more.\n";
 
 [[noreturn]] void fail(const std::string& message) { pc::refuse("grfmake", message); }
 
@@ -134,8 +164,63 @@ void makefromoutline(const rgbimage& image, std::vector<grffilltype>& fills, out
 // The letters of the game that choose a screen.
 const char* const screenletters = "VEFLNHCGMQ";
 
+// The format an output name asks for: .PCX a PCX, anything else a GRF.
+format formatof(const std::string& path) {
+  const std::string name = basename(path);
+  const size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == ".PCX" ? format::pcx : format::grf;
+}
+
+const char* extension(format f) { return f == format::pcx ? ".PCX" : ".GRF"; }
+
+// Picture mode: a GRF or a PCX; status 1 for an OUT.GRF left with squares alike.
+int picturemode(const std::string& input, const std::string& output, const std::string& givenname,
+                pictureoptions opt, format want) {
+  const bool intoown = output.empty();
+  if (!intoown && want != format::automatic && want != formatof(output))
+    fail(std::string("--format ") + (want == format::pcx ? "pcx" : "grf") + " writes a " + extension(want) +
+         " file, not " + basename(output));
+  if (!intoown) want = formatof(output);
+  if (intoown && givenname.find('/') != std::string::npos) fail("--name names a file, not a folder");
+  if (!intoown && pc::samefile(input, output)) fail(output + " would write over the input " + input);
+  // The name a GRF is bound to is the one it will be played by.
+  const std::string stemfrom = givenname.empty() ? input : givenname;
+  const std::string name = intoown ? dosname(stemfrom, ".GRF") : givenname.empty() ? basename(output) : givenname;
+  if (name.empty()) fail("the output needs a file name");
+
+  std::string error;
+  rgbimage image;
+  if (!loadimage(input, image, error)) fail(error);
+  const madepicture made = makepicture(image, opt, want, name);
+  if (made.bytes.empty()) fail(made.error);
+  std::string out = output;
+  if (intoown) {
+    out = ownpicturepath(dosname(stemfrom, extension(made.kind)), error);
+    if (out.empty()) fail(error);
+    if (pc::samefile(input, out)) fail(out + " would write over the input " + input);
+    // The player's folder never gets a picture that cannot be finished.
+    if (!made.passes)
+      fail("not written: below MASTER some squares of the picture look exactly alike, so it could not "
+           "be finished; leave out --format grf, or --no-marks, to make it a PCX or mark it");
+  }
+  if (!pc::writewholefile(out, made.bytes.data(), made.bytes.size(), error)) fail("cannot write " + error);
+  std::printf("grfmake: wrote %s, a %s picture: %s\n", out.c_str(), made.kind == format::pcx ? "PCX" : "GRF",
+              made.how.c_str());
+  if (made.passes) return 0;
+  std::fprintf(stderr,
+               "grfmake: warning: below MASTER some squares of %s look exactly like another, yet each must\n"
+               "grfmake: warning: go to its own place, so the puzzle cannot be finished below MASTER\n"
+               "grfmake: warning: (grfmake --check %s lists them; without --no-marks, or as a PCX, it can)\n",
+               out.c_str(), out.c_str());
+  return 1;
+}
+
 int run(int argc, char** argv) {
   pictureoptions opt;
+  opt.marks = 1;
+  format want = format::automatic;
   std::string outlinepath, seedspath, name, previewprefix, modes = "VCG";
   std::vector<std::string> rest;
   bool check = false;
@@ -149,13 +234,21 @@ int run(int argc, char** argv) {
     else if (a == "--minarea") opt.minarea = number(value(), "--minarea", 1, 100000);
     else if (a == "--smooth") opt.smoothing = number(value(), "--smooth", 0, 10);
     else if (a == "--name") name = value();
-    else if (a == "--outline") outlinepath = value();
+    else if (a == "--no-marks") opt.marks = 0;
+    else if (a == "--format") {
+      const std::string f = value();
+      if (f == "auto") want = format::automatic;
+      else if (f == "grf" || f == "GRF") want = format::grf;
+      else if (f == "pcx" || f == "PCX") want = format::pcx;
+      else fail("--format must be auto, grf or pcx");
+    } else if (a == "--outline") outlinepath = value();
     else if (a == "--seeds") seedspath = value();
     else if (a == "--preview") previewprefix = value();
     else if (a == "--modes") modes = value();
     else if (a == "--check") check = true;
     else if (a == "--help") {
       std::fputs(usage, stdout);
+      std::fputs(help, stdout);
       return 0;
     } else if (a.size() > 1 && a[0] == '-') fail("unknown option " + a + " (grfmake --help shows the usage)");
     else rest.push_back(a);
@@ -183,50 +276,30 @@ int run(int argc, char** argv) {
     return 0;
   }
   const bool outlinemode = !outlinepath.empty() || !seedspath.empty();
-  if (outlinemode && (outlinepath.empty() || seedspath.empty() || rest.size() != 1))
+  if (!outlinemode) {
+    if (rest.size() != 1 && rest.size() != 2)
+      fail("expected a picture and an output file (grfmake --help shows the usage)");
+    return picturemode(rest[0], rest.size() == 2 ? rest[1] : "", name, opt, want);
+  }
+  if (outlinepath.empty() || seedspath.empty() || rest.size() != 1)
     fail("the outline mode needs --outline, --seeds and one output file");
-  // Without an output name the picture goes into the player's own folder.
-  const bool intoown = !outlinemode && rest.size() == 1;
-  if (!outlinemode && !intoown && rest.size() != 2)
-    fail("expected a picture and an output file (grfmake --help shows the usage)");
-  if (intoown && name.find('/') != std::string::npos) fail("--name names a file, not a folder");
-  std::string error;
-  const std::string out = intoown ? ownpicturepath(name.empty() ? dosname(rest[0]) : name, error) : rest.back();
-  if (out.empty()) fail(error);
+  const std::string out = rest[0];
   if (name.empty()) name = basename(out);
   if (name.empty()) fail("the output needs a file name");
-
-  const std::string input = outlinemode ? outlinepath : rest[0];
-  for (const std::string& in : {input, seedspath})
-    if (!in.empty() && pc::samefile(in, out)) fail(out + " would write over the input " + in);
+  for (const std::string& in : {outlinepath, seedspath})
+    if (pc::samefile(in, out)) fail(out + " would write over the input " + in);
+  std::string error;
   rgbimage image;
-  if (!loadimage(input, image, error)) fail(error);
-
+  if (!loadimage(outlinepath, image, error)) fail(error);
   outline lines;
   std::vector<grffilltype> fills;
   colourplan plan;
   std::copy(pc::egadefaultpalette, pc::egadefaultpalette + 16, plan.palette);
-  if (outlinemode) {
-    readseeds(seedspath, fills, plan);
-    makefromoutline(image, fills, lines);
-  }
-  std::vector<uint8_t> bytes;
-  if (outlinemode) {
-    bytes = encodegrf(lines, fills, plan, name, error);
-  } else {
-    // A busy picture can need more outline than a file holds: simplify it
-    // step by step, with more smoothing and larger specks, until it fits.
-    for (int attempt = 0; attempt < 8 && bytes.empty(); attempt++) {
-      lines = outline();
-      makefrompicture(image, opt, lines, fills, plan);
-      bytes = encodegrf(lines, fills, plan, name, error);
-      opt.smoothing = std::min(opt.smoothing + 1, 10);
-      opt.minarea *= 2;
-    }
-  }
+  readseeds(seedspath, fills, plan);
+  makefromoutline(image, fills, lines);
+  std::vector<uint8_t> bytes = encodegrf(lines, fills, plan, name, error);
   if (bytes.empty()) fail(error);
   if (!pc::writewholefile(out, bytes.data(), bytes.size(), error)) fail("cannot write " + error);
-  if (intoown) reportownpicture(out);
   return 0;
 }
 

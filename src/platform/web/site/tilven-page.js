@@ -1,6 +1,6 @@
 // The page around the game: the canvas it draws on, the keys and mouse it
-// reads, Web Audio for the speaker, pictures of the player's own kept in the
-// browser, and PRINT sheets as downloads. The game's side of each call is in
+// reads, Web Audio for the speaker, and PRINT sheets as downloads (pictures
+// of the player's own: tilven-pictures.js). The game's side of each call is in
 // src/platform/web/page.cpp.
 //
 // The page's address may carry the game's arguments, one per `arg`:
@@ -54,6 +54,7 @@
   }
 
   let running = false;
+  let lastLines = [];  // the game's last lines of output: an error's message
   let t0 = 0;
   let frameReady = true, framePending = false;
   let audio = null;  // { ctx, node }
@@ -272,48 +273,7 @@
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   document.getElementById('full').addEventListener('click', toggleFullscreen);
 
-  // --- Pictures of the player's own: kept in IndexedDB (/saved), copied
-  // into the game's folder (/pictures) where the picker finds them.
-  const pictureLimit = 4 << 20;
-  function pictureName(file) {
-    const m = /^(.*)\.(grf|pcx)$/i.exec(file.name);
-    if (!m) return null;
-    const stem = m[1].toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
-    return stem ? stem + '.' + m[2].toUpperCase() : null;
-  }
-  function note(text) {
-    const d = document.createElement('div');
-    d.textContent = text;
-    notes.appendChild(d);
-    setTimeout(() => d.remove(), 6000);
-  }
-  async function addPictures(files) {
-    if (!stats.ready) { note('Still loading: add the pictures again in a moment'); return; }
-    const FS = Module.FS;
-    let added = 0;
-    for (const file of files) {
-      const name = pictureName(file);
-      if (!name) { note(file.name + ': only GRF and PCX pictures'); continue; }
-      if (file.size > pictureLimit) { note(file.name + ': too large'); continue; }
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      FS.writeFile('/saved/' + name, bytes);
-      FS.writeFile('/pictures/' + name, bytes);
-      note('Added ' + name + (name.endsWith('.GRF') ? ' (IMAGES)' : ' (PCX)'));
-      added++;
-    }
-    if (added) FS.syncfs(false, (err) => { if (err) note('Could not keep the pictures: ' + err); });
-  }
-  document.getElementById('files').addEventListener('change', (e) => {
-    addPictures(Array.from(e.target.files));
-    e.target.value = '';
-  });
-  window.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
-  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-  window.addEventListener('drop', (e) => {
-    e.preventDefault();
-    document.body.classList.remove('dragging');
-    if (e.dataTransfer && e.dataTransfer.files.length) addPictures(Array.from(e.dataTransfer.files));
-  });
+  // Pictures of the player's own: site/tilven-pictures.js.
 
   // --- Start: browsers let sound start only after a gesture.
   async function start() {
@@ -325,6 +285,7 @@
     const args = new URLSearchParams(location.search).getAll('arg');
     t0 = performance.now();
     stats.started = t0;
+    window.tilvenPictures.started();
     Module.callMain(args);
   }
   startVeil.addEventListener('click', () => { if (stats.ready) start(); });
@@ -333,19 +294,8 @@
     tilvenPage: page,
     canvas: screenCanvas,
     preRun: [function () {
-      const FS = Module.FS;
-      FS.mkdir('/saved');
-      FS.mount(FS.filesystems.IDBFS, {}, '/saved');
-      FS.chdir('/pictures');
-      Module.addRunDependency('saved-pictures');
-      FS.syncfs(true, (err) => {
-        if (err) console.info('TILVEN: pictures of your own are not kept here (' + err + ')');
-        for (const name of err ? [] : FS.readdir('/saved')) {
-          if (name === '.' || name === '..') continue;
-          FS.writeFile('/pictures/' + name, FS.readFile('/saved/' + name));
-        }
-        Module.removeRunDependency('saved-pictures');
-      });
+      Module.FS.chdir('/pictures');
+      window.tilvenPictures.load(Module);
     }],
     onRuntimeInitialized() {
       stats.ready = performance.now();
@@ -356,9 +306,20 @@
       running = false;
       pointerCanvas.style.display = 'none';
       if (audio) audio.ctx.close();
-      document.getElementById('ended').classList.remove('hidden');
+      // A game that ends on an error shows the game's own message.
+      const ended = document.getElementById('ended');
+      if (status !== 0 && lastLines.length) {
+        const why = document.createElement('p');
+        why.id = 'endedwhy';
+        why.textContent = 'The game stopped: ' + lastLines.join(' ');
+        ended.insertBefore(why, ended.lastElementChild);
+      }
+      ended.classList.remove('hidden');
     },
-    print: (text) => console.log(text),
+    print: (text) => {
+      console.log(text);
+      if (text.trim()) lastLines = lastLines.concat([text.trim()]).slice(-3);
+    },
     printErr: (text) => console.warn(text),
   };
 

@@ -2,9 +2,9 @@
 // a picture's colours with what a mode can offer.
 #include <cmath>
 
-#include "grfmake.h"
+#include "convert/convert.h"
 
-namespace grfmake {
+namespace convert {
 
 namespace {
 float channel(int level) {  // 0..3 -> linear light
@@ -51,4 +51,4 @@ float lightness(const rgb& c) {
   return lab[0];
 }
 
-}  // namespace grfmake
+}  // namespace convert

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "grfmake.h"
+#include "convert/convert.h"
 
-namespace grfmake {
+namespace convert {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::vector<seedpoint> chooseseeds(const outline& lines, const std::vector<int>&
   return seeds;
 }
 
-}  // namespace grfmake
+}  // namespace convert

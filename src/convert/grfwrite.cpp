@@ -3,10 +3,10 @@
 // the game's reader.
 #include <cstring>
 
-#include "grfmake.h"
+#include "convert/convert.h"
 #include "pictures/grfrules.h"
 
-namespace grfmake {
+namespace convert {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::vector<uint8_t> encodegrf(const outline& lines, const std::vector<grffillty
   return out;
 }
 
-}  // namespace grfmake
+}  // namespace convert

@@ -1,0 +1,155 @@
+// The tests a picture file of the player's own must pass before the game is
+// given it: a GRF file must pass every test the renderer makes under the
+// name it will be opened by, and it keeps the name it is bound to.
+#include <cctype>
+#include <cstring>
+
+#include "convert/convert.h"
+
+namespace convert {
+
+namespace {
+
+// The file's bytes as the renderer reads them: EOF past the end.
+struct reader {
+  const uint8_t* data;
+  size_t size, at = 0;
+  int byte() { return at < size ? data[at++] : (at++, -1); }
+  int word() {
+    int lo = byte(), hi = byte();
+    if (lo < 0 || hi < 0) return -1;
+    return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+  }
+};
+
+struct header {
+  int datalength, guards[4], stampfailures = 0, check[4];
+};
+
+header readheader(reader& r) {
+  header h;
+  h.datalength = r.word();
+  r.at += 6;  // reserved, first-row x, start y
+  h.guards[0] = r.word();
+  h.guards[1] = r.word();
+  r.at += 2;  // reserved, background
+  h.guards[2] = r.word();
+  h.guards[3] = r.word();
+  r.at += 4 + 16 + 2;  // limits, palette, CGA palette and background
+  for (int i = 0; i < 14; i++) {
+    int c = r.byte();
+    if (c < grfrules::stampfirst || c > grfrules::stamplast) h.stampfailures++;
+  }
+  h.check[0] = r.byte();
+  r.at++;
+  h.check[1] = r.byte();
+  r.at++;
+  h.check[2] = r.byte();
+  r.at++;
+  h.check[3] = r.byte();
+  r.at += 3;
+  return h;
+}
+
+bool namefits(const header& h, const std::string& name) {
+  if (h.check[0] < 0) return false;
+  for (const std::string& n : {grfrules::checkedname(name.c_str()), name}) {
+    uint8_t want[3];
+    grfrules::namechecks(n.c_str(), static_cast<uint8_t>(h.check[0]), want);
+    if (h.check[1] == want[0] && h.check[2] == want[1] && h.check[3] == want[2]) return true;
+  }
+  return false;
+}
+
+// A name the picker lists and the game opens: one to eight characters a
+// DOS name may hold, a dot and the extension.
+bool listable(const std::string& stem) {
+  if (stem.empty() || stem.size() > 8) return false;
+  for (char c : stem) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 0x7F || std::strchr("./\\*?\"<>|:+=;,[]", c) != nullptr) return false;
+  }
+  return true;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string grfproblem(const uint8_t* data, size_t size, const std::string& name) {
+  if (size == 0) return "the file is empty";
+  reader r{data, size};
+  const header h = readheader(r);
+  if (size < 64) return "the file is too short to be a GRF picture";
+  if (!(h.guards[0] > grfrules::guardthreshold1) || !(h.guards[1] < grfrules::guardthreshold1) ||
+      !(h.guards[2] > grfrules::guardthreshold2) || !(h.guards[3] < grfrules::guardthreshold2) ||
+      h.stampfailures != 0)
+    return "not a GRF picture (its header fails the format's tests)";
+  if (!namefits(h, name)) return "the file is bound to another name than " + name;
+  // The outline stream: its check bytes, before the data bytes they precede.
+  const int checkpos[4] = {h.check[0], grfrules::checkposition2, grfrules::checkposition3, grfrules::checkposition4};
+  int failures = 0;
+  auto databyte = [&](int position) {
+    for (int i = 0; i < 4; i++)
+      if (checkpos[i] == position && checkpos[i] < grfrules::checkpositionlimit && r.byte() != h.check[i])
+        failures++;
+    return r.byte();
+  };
+  for (int position = 0; position < h.datalength;) {
+    int value = databyte(position++);
+    if (value >= 0 && (value & 0xC0) == 0xC0) databyte(position++);
+  }
+  if (failures != 0) return "the picture data is damaged (its check bytes fail)";
+  return "";
+}
+
+std::string dosname(const std::string& filename, const std::string& extension) {
+  std::string name = filename.substr(filename.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  std::string out;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '_' || c == '-') out += static_cast<char>(std::toupper(u));
+    if (out.size() == 8) break;
+  }
+  return (out.empty() ? "PICTURE" : out) + extension;
+}
+
+std::string boundname(const uint8_t* data, size_t size, const std::string& filename, std::string& why) {
+  std::string base = filename.substr(filename.find_last_of('/') + 1);
+  const size_t dot = base.rfind('.');
+  std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
+  // As it stands; without the copy mark a browser adds to a second download
+  // ("cat (1).grf") or a file manager to a copy ("cat - Copy.grf"); without
+  // its blanks and other characters a DOS name cannot hold.
+  std::vector<std::string> stems = {stem};
+  for (const char* mark : {" (", "(", " - Copy", " - copy", " copy"}) {
+    const size_t at = stem.rfind(mark);
+    if (at != std::string::npos && at > 0) stems.push_back(stem.substr(0, at));
+  }
+  stems.push_back(dosname(stem, ""));
+  for (const std::string& s : stems) {
+    const std::string name = upper(s) + ".GRF";
+    if (listable(s) && grfproblem(data, size, name).empty()) return name;
+  }
+  why = grfproblem(data, size, dosname(stem, ".GRF"));
+  reader r{data, size};
+  const header h = readheader(r);
+  if (why.rfind("the file is bound", 0) == 0) {
+    // What the checks ask for: the name's length and its first two characters.
+    const int length = (h.check[1] - h.check[0] + grfrules::checkmodulus * 4) % grfrules::checkmodulus;
+    const int first = (h.check[2] - h.check[1] + grfrules::checkmodulus) % grfrules::checkmodulus;
+    const int second = (h.check[3] - h.check[2] + grfrules::checkmodulus) % grfrules::checkmodulus;
+    why = "the file is bound to another name";
+    if (length >= 6 && length <= 12 && std::isprint(first) && std::isprint(second))
+      why += ", one of " + std::to_string(length) + " characters that begins " + static_cast<char>(first) +
+             static_cast<char>(second) + " (as " + static_cast<char>(first) + static_cast<char>(second) +
+             std::string(static_cast<size_t>(length - 6), '?') + ".GRF); grfmake makes it again under a new name";
+  }
+  return "";
+}
+
+}  // namespace convert
