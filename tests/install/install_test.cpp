@@ -98,14 +98,17 @@ TEST(Install, TheDesktopActionPlaysAPictureGrfmakeMadeIntoTheOwnFolder) {
   for (int y = 0; y < 48; y++)
     for (int x = 0; x < 64; x++) ppm += y < 16 ? "\xff\x55\x55" : y < 32 ? "\x55\xff\x55" : "\x55\x55\xff";
   support::writefile(dir / "my photo.ppm", ppm);
-  // The picker lists the folder in name order: MYPHOTO comes after the
-  // shipped pictures whose names sort before it.
+  // Three plain bands would make a GRF whose squares look alike, so grfmake
+  // makes it a PCX. The PCX picker lists the folder in name order: MYPHOTO
+  // comes after the shipped PCX pictures whose names sort before it.
   int downs = 0;
   for (const auto& e : fs::directory_iterator(TILVEN_IMAGES_DIR))
-    if (e.path().extension() == ".GRF" && e.path().filename().string() < "MYPHOTO.GRF") downs++;
-  std::string script = "wait 500\nkey space\nwait 1500\n";  // the title, to its end
+    if (e.path().extension() == ".PCX" && e.path().filename().string() < "MYPHOTO.PCX") downs++;
+  std::string script = "wait 500\nkey space\nwait 1500\n"  // the title, to its end
+                       "key esc\nwait 300\n"                // keep the GRF picker's default
+                       "key down\nkey down\nkey enter\nwait 500\n";  // PCX
   for (int i = 0; i < downs; i++) script += "key down\n";
-  script += "key enter\n"                 // MYPHOTO in the picker
+  script += "key enter\nwait 500\n"       // MYPHOTO in the PCX picker
             "key enter\n"                 // START: the picture is drawn
             "wait 300\nshot " + (dir / "prompt.png").string() + "\n"
             "key esc\nwait 1500\n"      // cancel at the start prompt
@@ -133,13 +136,13 @@ TEST(Install, TheDesktopActionPlaysAPictureGrfmakeMadeIntoTheOwnFolder) {
       << readfile(dir / "log.txt") << readfile(dir / "grfmake.txt");
 
   const fs::path own = dir / "home/.local/share/tilven/pictures";
-  EXPECT_NE(readfile(dir / "grfmake.txt").find("wrote " + (own / "MYPHOTO.GRF").string()), std::string::npos)
+  EXPECT_NE(readfile(dir / "grfmake.txt").find("wrote " + (own / "MYPHOTO.PCX").string()), std::string::npos)
       << readfile(dir / "grfmake.txt");
-  for (const char* picture : {"MYPHOTO.GRF", "TILVEN.GRF", "BALLOON.GRF", "PARROT.PCX"})
+  for (const char* picture : {"MYPHOTO.PCX", "TILVEN.GRF", "BALLOON.GRF", "PARROT.PCX"})
     EXPECT_TRUE(fs::exists(own / picture)) << picture;
   EXPECT_EQ(readfile(dir / "status"), "0\n") << readfile(dir / "log.txt");
   const std::string transcript = readfile(dir / "t.txt");
-  EXPECT_NE(transcript.find("\"MYPHOTO.GRF\""), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("\"MYPHOTO.PCX\""), std::string::npos) << transcript;
   EXPECT_NE(transcript.find("PRESS ANY KEY TO START"), std::string::npos) << transcript;
   EXPECT_TRUE(fs::exists(dir / "prompt.png"));
 }
