@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -120,7 +121,7 @@ std::vector<std::string> rownames(const std::vector<std::string>& names, size_t 
 }
 
 // The name each listed file shows on the message line: its row and the
-// extension, as DOS would have named it. From the last listing.
+// extension, as DOS would have named it. From the last listing of its kind.
 std::unordered_map<std::string, std::string> dosnames;
 
 void putslot(int index, const std::string& row) {
@@ -178,7 +179,8 @@ uint8_t pickpicture() {
   for (;;) {  // one pass per listing from the first file
     std::vector<std::string> names = listpictures(ext);
     std::vector<std::string> rows = rownames(names, std::strlen(ext));
-    dosnames.clear();
+    for (auto it = dosnames.begin(); it != dosnames.end();)  // the other kind's names stay
+      it = hasextension(it->first.c_str(), ext) ? dosnames.erase(it) : std::next(it);
     for (size_t i = 0; i < names.size(); i++) dosnames[names[i]] = rows[i] + ext;
     if (names.empty()) {
       putmessage(grf ? "NO GRF FILE FOUND" : "NO PCX FILE FOUND", 1, gamestate.mouseinuse, 500);

@@ -170,6 +170,36 @@ TEST_F(PickerTest, LongNamesGetShortFormsAndUnshownBytesAQuestionMark) {
   EXPECT_EQ(gamestate.picturename, "verylongname one.grf");
 }
 
+// Names that differ only in case are one name to DOS: all are listed, the
+// first in name order (capitals first) under the name, the others under
+// short forms, on the rows and the message line alike, which stay after a
+// listing of the other kind. A name no entry has as it stands is found in
+// another case: the one listed under it.
+TEST_F(PickerTest, NamesDifferingOnlyInCaseAreAllListedAndToldApart) {
+  makefile("cat.grf");
+  makefile("CAT.GRF");
+  makefile("Cat.Grf");
+  makefile("ROSE.PCX");
+  pickerselection = 3;
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "CAT", "CAT~1", "CAT~2"}}));
+  EXPECT_EQ(gamestate.picturename, "cat.grf");
+  gamestate.picturesource = 0;
+  key(esc);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturesource, 1);
+  for (auto [name, shown] : {std::pair{"CAT.GRF", "CAT.GRF"}, {"Cat.Grf", "CAT~1.GRF"}, {"cat.grf", "CAT~2.GRF"},
+                             {"ROSE.PCX", "ROSE.PCX"}, {"rose.pcx", "ROSE.PCX"}})
+    EXPECT_EQ(shownname(name), shown) << name;
+
+  for (auto [kept, found] : {std::pair{"cAT.GRF", "CAT.GRF"}, {"rose.pcx", "ROSE.PCX"}, {"ROSE.PCX", "ROSE.PCX"},
+                             {"GONE.GRF", "GONE.GRF"}}) {
+    EXPECT_EQ(picturefile(kept), found) << kept;
+    EXPECT_EQ(picturefileopens(kept), std::string(kept) != "GONE.GRF") << kept;
+  }
+}
+
 // Leaving the picker without a file keeps the picture in force whole: its
 // source goes back with its name, whichever source IMAGES or PCX switched to.
 TEST_F(PickerTest, LeavingWithoutAFileKeepsTheSourceOfTheName) {
