@@ -38,7 +38,8 @@ std::string shotscript(size_t pictures, char letter) {
       if (p > 0 && l == 0) s += "key down\n";
       s += "key enter\n";                                      // the picture
       s += "key down\nkey down\nkey down\nkey enter\n";       // LEVEL
-      for (int i = 0; i < (l - level + 5) % 5; i++) s += "key down\n";
+      for (int i = level; i < l; i++) s += "key down\n";
+      for (int i = l; i < level; i++) s += "key up\n";
       s += "key enter\n";
       level = l;
       s += "key enter\nwait 100\n";  // START, then the prompt waits
