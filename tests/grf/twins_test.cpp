@@ -26,6 +26,10 @@ const int levelgrid[] = {3, 4, 6, 8};  // KID'S to EXPERT: below MASTER
 // Twin counts by picture, letter and level: squares that have an identical twin.
 using counts = std::map<std::string, std::map<char, std::vector<int>>>;
 
+std::string shotname(char letter, size_t picture, int level) {
+  return std::string(1, letter) + "-" + std::to_string(picture) + "-" + std::to_string(level) + ".png";
+}
+
 // From the title to a screenshot at the start prompt of every picture (rows
 // of the picker, in order) at every level, one Esc back to the picker after
 // each. Each menu opens on the row chosen last: the picker on the picture,
@@ -36,14 +40,14 @@ std::string shotscript(size_t pictures, char letter) {
   for (size_t p = 0; p < pictures; p++) {
     for (int l = 0; l < 4; l++) {
       if (p > 0 && l == 0) s += "key down\n";
-      s += "key enter\n";                                      // the picture
-      s += "key down\nkey down\nkey down\nkey enter\n";       // LEVEL
+      s += "key enter\n";                                 // the picture
+      s += "key down\nkey down\nkey down\nkey enter\n";  // LEVEL
       for (int i = level; i < l; i++) s += "key down\n";
       for (int i = l; i < level; i++) s += "key up\n";
       s += "key enter\n";
       level = l;
       s += "key enter\nwait 100\n";  // START, then the prompt waits
-      s += "shot shots/" + std::string(1, letter) + "-" + std::to_string(p) + "-" + std::to_string(l) + ".png\n";
+      s += "shot shots/" + shotname(letter, p, l) + "\n";
       s += "key esc\nwait 100\n";
     }
   }
@@ -98,9 +102,7 @@ counts fromscreenshots(const fs::path& dir, const std::vector<std::string>& pict
   for (size_t p = 0; p < pictures.size(); p++)
     for (char letter : letters)
       for (int l = 0; l < 4; l++)
-        out[pictures[p]][letter].push_back(squareswithatwin(
-            dir / "shots" / (std::string(1, letter) + "-" + std::to_string(p) + "-" + std::to_string(l) + ".png"),
-            levelgrid[l]));
+        out[pictures[p]][letter].push_back(squareswithatwin(dir / "shots" / shotname(letter, p, l), levelgrid[l]));
   return out;
 }
 
