@@ -1,6 +1,7 @@
 // The menus: one main menu opened, chosen from and closed (the screen saved,
 // the box, nine rows of text, the bar, the screen put back), and one visit to
-// the picture picker over a folder of forty pictures.
+// the picture picker over a folder of forty pictures, and over one of 20,000
+// long names (each a short form of its own to work out).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,17 +38,34 @@ void BM_MainMenuOpenChooseClose(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuOpenChooseClose)->Unit(benchmark::kMicrosecond);
 
-void BM_PickerFortyFiles(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  const fs::path home = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "tilven-bench-picker";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  for (int i = 0; i < 40; ++i) {
-    std::FILE* f = std::fopen((folder / ("PIC" + std::to_string(i) + ".GRF")).c_str(), "wb");
-    if (f) std::fclose(f);
+// A folder of pictures made for one benchmark, the current folder while it
+// lives.
+class picturefolder {
+ public:
+  // count files named by number, with text before and after it.
+  picturefolder(const char* name, int count, const std::string& before, const std::string& after)
+      : home_(std::filesystem::current_path()) {
+    folder_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    for (int i = 0; i < count; ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%05d", i);
+      std::FILE* f = std::fopen((folder_ / (before + number + after + ".GRF")).c_str(), "wb");
+      if (f) std::fclose(f);
+    }
+    std::filesystem::current_path(folder_);
   }
-  fs::current_path(folder);
+  ~picturefolder() {
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(folder_);
+  }
+
+ private:
+  std::filesystem::path home_, folder_;
+};
+
+void pickfirst(benchmark::State& state) {
   screenup();
   gamestate.picturesource = 1;
   for (auto _ : state) {
@@ -56,9 +74,28 @@ void BM_PickerFortyFiles(benchmark::State& state) {
     benchmark::DoNotOptimize(pickpicture());
   }
   closegraph();
-  fs::current_path(home);
-  fs::remove_all(folder);
+}
+
+void BM_PickerFortyFiles(benchmark::State& state) {
+  picturefolder folder("tilven-bench-picker", 40, "PIC", "");
+  pickfirst(state);
 }
 BENCHMARK(BM_PickerFortyFiles)->Unit(benchmark::kMicrosecond);
+
+// Long names that each begin differently: 20,000 short forms, each the ~1
+// of its own beginning. Goal: under 100 ms.
+void BM_PickerTwentyThousandLongNames(benchmark::State& state) {
+  picturefolder folder("tilven-bench-picker-long", 20000, "", " a picture of the day");
+  pickfirst(state);
+}
+BENCHMARK(BM_PickerTwentyThousandLongNames)->Unit(benchmark::kMillisecond);
+
+// Long names that all begin alike: short forms numbered ~1 to ~20000 among
+// each other. Goal: under 100 ms.
+void BM_PickerTwentyThousandLongNamesAlike(benchmark::State& state) {
+  picturefolder folder("tilven-bench-picker-alike", 20000, "a picture of the day ", "");
+  pickfirst(state);
+}
+BENCHMARK(BM_PickerTwentyThousandLongNamesAlike)->Unit(benchmark::kMillisecond);
 
 }  // namespace

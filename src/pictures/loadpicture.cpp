@@ -2,6 +2,8 @@
 // through the PCX display kit.
 #include "pictures/loadpicture.h"
 
+#include <string>
+
 #include "devices/screeninfo.h"
 #include "game/gamestate.h"
 #include "pictures/grf.h"
@@ -20,13 +22,15 @@ void pcxnotice(const char* text) { putmessage(text, 1, gamestate.mouseinuse, 500
 
 }  // namespace
 
+// The file is found whatever the case of its name, as on DOS.
 void loadpicture(const char* filename) {
+  const std::string file = picturefile(filename);
   if (gamestate.picturesource == 1) {
-    drawgrf(shownname(filename).c_str(), filename, static_cast<int16_t>(screeninfo.backcolour),
+    drawgrf(shownname(file).c_str(), file.c_str(), static_cast<int16_t>(screeninfo.backcolour),
             static_cast<int16_t>(screeninfo.maxcolour), static_cast<int16_t>(screeninfo.xscale),
             static_cast<uint8_t>(screeninfo.yscale), screeninfo.colourclass);
   } else {
-    gamestate.pictureok = showpcx(filename);
+    gamestate.pictureok = showpcx(file.c_str());
   }
 }
 

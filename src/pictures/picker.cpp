@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "devices/screeninfo.h"
@@ -47,10 +50,11 @@ bool nameorder(const std::string& a, const std::string& b) {
   return c != 0 ? c < 0 : a < b;
 }
 
-// The folder's entries that a DOS search with the directory attribute would
-// find: files and folders with the extension in any case, hidden (dot) names
-// left out. Devices, pipes and the like are not pictures and could hang the
-// open test, so they stay out too.
+// The folder's entries that can be opened as pictures: regular files with
+// the extension in any case, or links to one; hidden (dot) names left out.
+// A folder, a link that leads nowhere or round in a loop, a device or a pipe
+// named like a picture is not one: choosing it could only do nothing, or
+// hang the open test.
 std::vector<std::string> listpictures(const char* ext) {
   std::vector<std::string> names;
   DIR* dir = opendir(".");
@@ -59,8 +63,8 @@ std::vector<std::string> listpictures(const char* ext) {
     const char* name = entry->d_name;
     if (name[0] == '.' || !hasextension(name, ext)) continue;
     struct stat info;
-    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
-    names.emplace_back(name);
+    if (entry->d_type == DT_REG || (entry->d_type != DT_DIR && stat(name, &info) == 0 && S_ISREG(info.st_mode)))
+      names.emplace_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end(), nameorder);
@@ -73,39 +77,52 @@ std::string uppercase(std::string text) {
   return text;
 }
 
-// What the rows show of each listed name: its base name, or for a base name
-// longer than a DOS name the short form DOS gave such names: the first six
-// characters in upper case, blanks and dots left out, then ~1, ~2, ... in
-// name order among the names that begin alike, so that no two rows look the
-// same. A number that would give the name of a listed file is passed over.
+// A byte the font has no glyph for shows as '?'.
+std::string printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  return text;
+}
+
+// What the rows show of each listed name, in upper case as DOS lists names:
+// its base name, or the short form DOS gave a base name longer than a DOS
+// name: the first six characters, blanks and dots left out, then ~1, ~2, ...
+// in name order among the names that begin alike. Names that differ only in
+// case are one name to DOS: the first of them in name order (capitals sort
+// first) shows it, and the others get short forms too, so that no two rows
+// look the same. A number that would give the name of a listed file, or
+// another row, is passed over.
 std::vector<std::string> rownames(const std::vector<std::string>& names, size_t extlength) {
   std::vector<std::string> bases, rows;
-  for (const std::string& name : names) bases.push_back(name.substr(0, name.size() - extlength));
-  std::vector<std::string> taken;
+  for (const std::string& name : names) bases.push_back(uppercase(name.substr(0, name.size() - extlength)));
+  std::unordered_set<std::string> taken;
   for (const std::string& base : bases)
-    if (base.size() <= basechars) taken.push_back(uppercase(base));
-  std::vector<std::pair<std::string, int>> counters;  // prefix, last number given
+    if (base.size() <= basechars) taken.insert(base);
+  std::unordered_set<std::string> shown;          // short names shown as they are
+  std::unordered_map<std::string, int> counters;  // prefix, last number given
   for (const std::string& base : bases) {
-    if (base.size() <= basechars) {
-      rows.push_back(shownname(base));
+    if (base.size() <= basechars && shown.insert(base).second) {
+      rows.push_back(printable(base));
       continue;
     }
     std::string prefix;
-    for (char c : uppercase(base))
+    for (char c : base)
       if (c != ' ' && c != '.') prefix += c;
     prefix = prefix.substr(0, 6);
-    auto counter = std::find_if(counters.begin(), counters.end(),
-                                [&prefix](const auto& c) { return c.first == prefix; });
-    if (counter == counters.end()) counter = counters.insert(counters.end(), {prefix, 0});
+    int& counter = counters[prefix];
     std::string row;
     do {
-      std::string number = "~" + std::to_string(++counter->second);
+      std::string number = "~" + std::to_string(++counter);
       row = prefix.substr(0, basechars - number.size()) + number;
-    } while (std::find(taken.begin(), taken.end(), row) != taken.end());
-    rows.push_back(shownname(row));
+    } while (!taken.insert(row).second);
+    rows.push_back(printable(row));
   }
   return rows;
 }
+
+// The name each listed file shows on the message line: its row and the
+// extension, as DOS would have named it. From the last listing of its kind.
+std::unordered_map<std::string, std::string> dosnames;
 
 void putslot(int index, const std::string& row) {
   size_t n = std::min<size_t>(row.size(), basechars);
@@ -125,17 +142,30 @@ void keepsourceofname() {
 }  // namespace
 
 std::string shownname(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  return out;
+  auto listed = dosnames.find(name);
+  return listed != dosnames.end() ? listed->second : printable(uppercase(name));
+}
+
+// Names on DOS ignore case: a name that no entry has as it stands finds the
+// first entry, in name order, that has it in another case.
+std::string picturefile(const std::string& name) {
+  struct stat info;
+  if (name.empty() || name.find('/') != std::string::npos || lstat(name.c_str(), &info) == 0) return name;
+  std::string found;
+  DIR* dir = opendir(".");
+  if (!dir) return name;
+  while (dirent* entry = readdir(dir))
+    if (strcasecmp(entry->d_name, name.c_str()) == 0 && (found.empty() || nameorder(entry->d_name, found)))
+      found = entry->d_name;
+  closedir(dir);
+  return found.empty() ? name : found;
 }
 
 // Only a regular file counts: a folder opens with fopen here, unlike on DOS,
 // and a FIFO or a device named like a picture would block the open for good.
 uint8_t picturefileopens(const std::string& name) {
   if (name.empty()) return 0;
-  std::FILE* f = pc::openregular(name.c_str());
+  std::FILE* f = pc::openregular(picturefile(name).c_str());
   if (!f) return 0;
   std::fclose(f);
   return 1;
@@ -149,6 +179,9 @@ uint8_t pickpicture() {
   for (;;) {  // one pass per listing from the first file
     std::vector<std::string> names = listpictures(ext);
     std::vector<std::string> rows = rownames(names, std::strlen(ext));
+    for (auto it = dosnames.begin(); it != dosnames.end();)  // the other kind's names stay
+      it = hasextension(it->first.c_str(), ext) ? dosnames.erase(it) : std::next(it);
+    for (size_t i = 0; i < names.size(); i++) dosnames[names[i]] = rows[i] + ext;
     if (names.empty()) {
       putmessage(grf ? "NO GRF FILE FOUND" : "NO PCX FILE FOUND", 1, gamestate.mouseinuse, 500);
       keepsourceofname();

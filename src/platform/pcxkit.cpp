@@ -123,12 +123,14 @@ int pcx_setdisplay(int displaytype) {
 int pcx_getfilepalette(int displaytype, const char* filename, uint8_t* palette) {
   const Displaytype* d = finddisplay(displaytype);
   if (!d || !palette) return kitnodisplay;
-  // The palette fails only with the file: one that opens and reads but does
+  // The palette fails with the file, and with a file too short to hold the
+  // header the colours are kept in. One that has its whole header but does
   // not decode (cut off, not a PCX file) still has the colours its header
   // gives, and displaying it is what fails. Only what the screen will show
   // counts towards the choice of colours.
   std::vector<uint8_t> data;
   if (!readfile(filename, data)) return kitcannotopen;
+  if (data.size() < pcx::headersize) return kitbadfile;
   pcx::Image image;
   if (pcx::decode(data.data(), data.size(), image, d->width, d->height) != pcx::ok)
     pcx::headercolours(data.data(), data.size(), image);

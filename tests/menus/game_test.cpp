@@ -1,6 +1,7 @@
 // The menus in the running game, headless through scripts: what LEVEL, QUIT,
 // HELP, MOUSE and SOUND do to the game around them, and the picker's files.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -167,7 +168,7 @@ TEST_F(MenusInGame, MouseCommandNeedsADriver) {
 TEST_F(MenusInGame, PickerListsLowerCaseAndLongNamesAndOpensThem) {
   copygrf(dir / "TILVEN.GRF", dir / "photo.grf");
   copygrf(dir / "TILVEN.GRF", dir / "a_long_picture_name.Grf");
-  // Picker rows: A_LONG~1, photo, TILVEN. Row 2 is photo.
+  // Picker rows: A_LONG~1, PHOTO, TILVEN. Row 2 is photo.grf.
   std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";
   script += keystart;
   support::game r = run(script, {"--no-mouse"});
@@ -175,43 +176,34 @@ TEST_F(MenusInGame, PickerListsLowerCaseAndLongNamesAndOpensThem) {
   size_t heading = find("* IMAGES ");
   ASSERT_LT(heading + 3, texts.size());
   EXPECT_EQ(texts[heading + 1], "A_LONG~1");
-  EXPECT_EQ(texts[heading + 2], "photo");
+  EXPECT_EQ(texts[heading + 2], "PHOTO");
   EXPECT_EQ(texts[heading + 3], "TILVEN");
-  EXPECT_TRUE(shown("photo.grf")) << "the file name shows while the picture is drawn";
+  EXPECT_TRUE(shown("PHOTO.GRF")) << "the file name shows while the picture is drawn";
 
   script = "key space\nwait 100\nkey enter\nwait 100\n";  // row 1: the long name
   script += keystart;
   EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
-  EXPECT_TRUE(shown("a_long_picture_name.Grf"));
+  EXPECT_TRUE(shown("A_LONG~1.GRF"));
   EXPECT_TRUE(shown("PRESS ANY KEY TO START, ESC TO CANCEL"));
 }
 
-TEST_F(MenusInGame, AFolderChosenInThePickerSendsThePlayerBackToIt) {
+// Entries named like pictures that do not open as one (a folder, a link to
+// the folder itself, a link round in a loop) are not listed, at the start
+// nor during play, so choosing a row always gives a picture.
+TEST_F(MenusInGame, OnlyPicturesAreListedAtTheStartAndDuringPlay) {
   fs::create_directory(dir / "PICS.GRF");
-  std::string script = "key space\nwait 100\nkey enter\nwait 100\n";  // PICS
-  script += "key enter\nwait 100\n";                                     // START
-  script += "key down\nkey enter\nwait 100\nkey esc\n";                  // TILVEN, then Esc
-  EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
-  EXPECT_EQ(count("* IMAGES "), 2u) << "the picker again, with no puzzle in between";
-  EXPECT_EQ(count(" PC    TILVEN   2.1"), 4u) << "title twice, title line twice";
-  size_t second = find("* IMAGES ", find("* IMAGES ") + 1);
-  EXPECT_LT(second, find("PRESS ANY KEY TO START, ESC TO CANCEL"));
-}
-
-// During play the folder ends the puzzle like any choice; as it cannot be
-// drawn, the player is asked again rather than the game ending.
-TEST_F(MenusInGame, AFolderChosenDuringPlayGoesBackToThePicker) {
-  fs::create_directory(dir / "PICS.GRF");
-  std::string script = "key space\nwait 100\nkey down\nkey enter\nwait 100\n";  // TILVEN
+  fs::create_symlink(".", dir / "HERE.GRF");
+  fs::create_symlink("LOOP.GRF", dir / "LOOP.GRF");
+  std::string script = keyopening;  // TILVEN, the one row
   script += keystart;
   script += "key esc\nkey down\nkey enter\n";  // IMAGES
-  script += "key up\nkey enter\n";              // PICS
-  script += "key up\nkey enter\nwait 100\n";   // START, the menu still on IMAGES
+  script += "key enter\nwait 100\n";            // TILVEN again
+  script += "key enter\nwait 100\n";            // START
   support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0) << transcript.substr(transcript.size() > 2000 ? transcript.size() - 2000 : 0);
-  EXPECT_EQ(count("* IMAGES "), 3u);
-  EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 1u);
-  EXPECT_NE(transcript.find("end of script"), std::string::npos);
+  EXPECT_EQ(count("* IMAGES "), 2u);
+  for (const char* row : {"PICS", "HERE", "LOOP"}) EXPECT_FALSE(shown(row)) << row;
+  EXPECT_EQ(count("PRESS ANY KEY TO START, ESC TO CANCEL"), 2u) << "a puzzle after each choice";
 }
 
 TEST_F(MenusInGame, NoSoundSilencesAWholePuzzle) {
@@ -307,23 +299,23 @@ TEST_F(MenusInGame, QuickClicksChooseInEveryMenu) {
 // DOS names are upper case: a picture stored under a lower-case name plays.
 TEST_F(MenusInGame, APictureStoredInLowerCasePlays) {
   fs::copy_file(fs::path(TILVEN_IMAGES_DIR) / "CAT.GRF", dir / "cat.grf");
-  std::string script = keyopening;  // rows: cat, TILVEN; the first is cat
+  std::string script = keyopening;  // rows: CAT, TILVEN; the first is cat.grf
   script += keystart;
   support::game r = run(script, {"--no-mouse"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(shown("cat")) << "listed";
-  EXPECT_TRUE(shown("cat.grf")) << "drawn";
+  EXPECT_TRUE(shown("CAT")) << "listed";
+  EXPECT_TRUE(shown("CAT.GRF")) << "drawn";
   EXPECT_TRUE(shown("PRESS ANY KEY TO START, ESC TO CANCEL"));
 }
 
 // A name the font cannot show shows '?' where it cannot, in the picker and
-// on the message line; a long name is shown whole once chosen.
+// on the message line; a long name shows its short form there too.
 TEST_F(MenusInGame, NamesShowWithStandInsAndWhole) {
   copygrf(dir / "TILVEN.GRF", dir / "caf\xC3\xA9.grf");
   copygrf(dir / "TILVEN.GRF", dir / "the harbour at dawn.grf");
   copygrf(dir / "TILVEN.GRF", dir / "the harbour at dusk.grf");
-  // Rows: caf??, THEHAR~1, THEHAR~2, TILVEN.
-  for (auto [down, name] : {std::pair{"", "caf??.grf"}, {"key down\nkey down\n", "the harbour at dusk.grf"}}) {
+  // Rows: CAF??, THEHAR~1, THEHAR~2, TILVEN.
+  for (auto [down, name] : {std::pair{"", "CAF??.GRF"}, {"key down\nkey down\n", "THEHAR~2.GRF"}}) {
     std::string script = "key space\nwait 100\n" + std::string(down) + "key enter\nwait 100\n";
     script += keystart;
     EXPECT_EQ(run(script, {"--no-mouse"}).status, 0);
@@ -331,9 +323,69 @@ TEST_F(MenusInGame, NamesShowWithStandInsAndWhole) {
     ASSERT_LT(heading + 4, texts.size());
     EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(heading) + 1,
                                        texts.begin() + static_cast<long>(heading) + 5),
-              (std::vector<std::string>{"caf??", "THEHAR~1", "THEHAR~2", "TILVEN"}));
+              (std::vector<std::string>{"CAF??", "THEHAR~1", "THEHAR~2", "TILVEN"}));
     EXPECT_TRUE(shown(name)) << transcript;
   }
+}
+
+// Names show as DOS shows them, in upper case, in the rows and on the message
+// line, whatever case they are stored in; the file opened is the one listed.
+// Two names that differ only in case are both listed: the first in name order
+// (capitals first) under its own name, the other under a short form, as a
+// long name. The name kept from the start is found in any case.
+TEST(NamesInGame, UpperCaseInTheRowsAndOnTheMessageLineAndEveryPicturePlays) {
+  const fs::path images(TILVEN_IMAGES_DIR);
+  struct namecase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;  // shipped picture, name in the folder
+    const char* keys;                                        // from the title to the main menu on START
+    std::vector<std::string> rows;                           // the last page of the picker
+    const char* shown;                                       // on the message line
+  };
+  const char* const pcxkeys = "key esc\nwait 100\nkey down\nkey down\nkey enter\nkey enter\nwait 100\n";
+  const std::vector<namecase> cases = {
+      {"lower", {{"TILVEN.GRF", "photo.grf"}}, "key enter\n", {"PHOTO"}, "PHOTO.GRF"},
+      {"mixed", {{"FISH.GRF", "Fish.Grf"}}, "key enter\n", {"FISH"}, "FISH.GRF"},
+      {"upper", {{"TILVEN.GRF", "BOAT.GRF"}}, "key enter\n", {"BOAT"}, "BOAT.GRF"},
+      {"differing in case, first", {{"TILVEN.GRF", "cat.grf"}, {"CAT.GRF", "CAT.GRF"}}, "key enter\n",
+       {"CAT", "CAT~1"}, "CAT.GRF"},
+      {"differing in case, second", {{"TILVEN.GRF", "cat.grf"}, {"CAT.GRF", "CAT.GRF"}}, "key down\nkey enter\n",
+       {"CAT", "CAT~1"}, "CAT~1.GRF"},
+      {"long", {{"LAKE.GRF", "a very long picture.grf"}}, "key enter\n", {"AVERYL~1"}, "AVERYL~1.GRF"},
+      {"kept default in lower case", {{"TILVEN.GRF", "tilven.grf"}, {"CAT.GRF", "cat.grf"}}, "key esc\n",
+       {"CAT", "TILVEN"}, "TILVEN.GRF"},
+      {"PCX in lower case", {{"TILVEN.GRF", "TILVEN.GRF"}, {"PARROT.PCX", "parrot.pcx"}}, pcxkeys, {"PARROT"},
+       "PARROT.PCX"},
+  };
+  std::vector<std::string> shots;
+  for (const namecase& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::scratch dir("names");
+    for (const auto& [from, to] : c.files) {
+      if (strcasecmp(fs::path(to).extension().c_str(), ".grf") == 0)
+        copygrf(images / from, dir / to);  // bound to the name it has here
+      else
+        fs::copy_file(images / from, dir / to);
+    }
+    const std::string script = "key space\nwait 100\n" + std::string(c.keys) + "wait 100\n" + keystart + "shot shot.png\n";
+    const support::game g = support::play(dir, script, {"--no-mouse", "--seed", "5"});
+    EXPECT_EQ(g.status, 0) << g.out;
+    const std::vector<std::string>& t = g.texts;
+    auto heading = std::find(t.rbegin(), t.rend(), "* IMAGES ");
+    ASSERT_NE(heading, t.rend());
+    const long first = t.rend() - heading;  // the first row of the last page
+    ASSERT_LE(first + static_cast<long>(c.rows.size()), static_cast<long>(t.size()));
+    EXPECT_EQ(std::vector<std::string>(t.begin() + first, t.begin() + first + static_cast<long>(c.rows.size())), c.rows);
+    auto prompt = std::find(t.begin(), t.end(), "PRESS ANY KEY TO START, ESC TO CANCEL");
+    ASSERT_NE(prompt, t.end()) << "the picture was drawn and the puzzle offered";
+    EXPECT_EQ(*(prompt - 1), c.shown) << "while it is drawn";
+    auto scrambled = std::find(t.begin(), t.end(), "Wait, Scrambling ...");
+    ASSERT_NE(scrambled, t.end()) << "the puzzle is on";
+    ASSERT_NE(scrambled + 1, t.end());
+    EXPECT_EQ(*(scrambled + 1), c.shown) << "once it is scrambled";
+    shots.push_back(support::readfile(dir / "shot.png"));
+  }
+  EXPECT_NE(shots[3], shots[4]) << "two names that differ only in case open two files";
 }
 
 // LEVEL during play starts the new puzzle on the same picture, also when

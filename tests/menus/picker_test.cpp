@@ -136,7 +136,7 @@ TEST_F(PickerTest, NamesInAnyCaseInNameOrderAndLongNamesCutButKeptWhole) {
   key(esc);
   pickpicture();
   EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{
-                         {"* IMAGES ", "A_VERY~1", "Beach", "photo", "zebra"}}));
+                         {"* IMAGES ", "A_VERY~1", "BEACH", "PHOTO", "ZEBRA"}}));
 
   for (auto [row, name] : {std::pair{1, "a_very_long_picture_name.GRF"}, {3, "photo.grf"},
                            {4, "zebra.Grf"}}) {
@@ -161,13 +161,43 @@ TEST_F(PickerTest, LongNamesGetShortFormsAndUnshownBytesAQuestionMark) {
   key(esc);
   pickpicture();
   EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{
-                         {"* IMAGES ", "?", "caf??", "VERYLO~1", "VERYLO~3", "VERYLO~4", "VERYLO~2"}}));
+                         {"* IMAGES ", "?", "CAF??", "VERYLO~1", "VERYLO~3", "VERYLO~4", "VERYLO~2"}}));
   EXPECT_EQ(gamestate.picturename, "TILVEN.GRF");
 
   pickerselection = 4;
   key(enter);
   EXPECT_EQ(pickpicture(), 1);
   EXPECT_EQ(gamestate.picturename, "verylongname one.grf");
+}
+
+// Names that differ only in case are one name to DOS: all are listed, the
+// first in name order (capitals first) under the name, the others under
+// short forms, on the rows and the message line alike, which stay after a
+// listing of the other kind. A name no entry has as it stands is found in
+// another case: the one listed under it.
+TEST_F(PickerTest, NamesDifferingOnlyInCaseAreAllListedAndToldApart) {
+  makefile("cat.grf");
+  makefile("CAT.GRF");
+  makefile("Cat.Grf");
+  makefile("ROSE.PCX");
+  pickerselection = 3;
+  key(enter);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "CAT", "CAT~1", "CAT~2"}}));
+  EXPECT_EQ(gamestate.picturename, "cat.grf");
+  gamestate.picturesource = 0;
+  key(esc);
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturesource, 1);
+  for (auto [name, shown] : {std::pair{"CAT.GRF", "CAT.GRF"}, {"Cat.Grf", "CAT~1.GRF"}, {"cat.grf", "CAT~2.GRF"},
+                             {"ROSE.PCX", "ROSE.PCX"}, {"rose.pcx", "ROSE.PCX"}})
+    EXPECT_EQ(shownname(name), shown) << name;
+
+  for (auto [kept, found] : {std::pair{"cAT.GRF", "CAT.GRF"}, {"rose.pcx", "ROSE.PCX"}, {"ROSE.PCX", "ROSE.PCX"},
+                             {"GONE.GRF", "GONE.GRF"}}) {
+    EXPECT_EQ(picturefile(kept), found) << kept;
+    EXPECT_EQ(picturefileopens(kept), std::string(kept) != "GONE.GRF") << kept;
+  }
 }
 
 // Leaving the picker without a file keeps the picture in force whole: its
@@ -201,14 +231,22 @@ TEST_F(PickerTest, LeavingWithoutAFileKeepsTheSourceOfTheName) {
   EXPECT_EQ(gamestate.picturesource, 0);
 }
 
-TEST_F(PickerTest, AFolderNamedLikeAPictureIsListedAndFailsTheOpenTest) {
+// Only what opens as a picture is listed: not a folder, a link round in a
+// loop, a link to the folder itself, a link to nothing or a pipe named like
+// a picture; a link to a picture is one.
+TEST_F(PickerTest, OnlyEntriesThatOpenAsPicturesAreListed) {
   fs::create_directory("PICS.GRF");
+  fs::create_symlink("LOOP.GRF", "LOOP.GRF");
+  fs::create_symlink(".", "HERE.GRF");
+  fs::create_symlink("GONE.GRF", "NOWHERE.GRF");
+  ASSERT_EQ(mkfifo("PIPE.GRF", 0600), 0);
   makefile("ROSE.GRF");
+  fs::create_symlink("ROSE.GRF", "LINK.GRF");
+  pickerselection = 1;
   key(enter);
-  EXPECT_EQ(pickpicture(), 0);
-  EXPECT_EQ(gamestate.picturename, "PICS.GRF");
-  EXPECT_EQ(gamestate.puzzleover, 1);
-  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "PICS", "ROSE"}}));
+  EXPECT_EQ(pickpicture(), 1);
+  EXPECT_EQ(gamestate.picturename, "LINK.GRF");
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "LINK", "ROSE"}}));
 }
 
 struct LeaveCase {
@@ -259,8 +297,8 @@ TEST_F(PickerTest, PcxSourceListsPcxFilesAndTheMenuRemembersTheRow) {
   key(enter);  // opens on row 2 again
   EXPECT_EQ(pickpicture(), 1);
   EXPECT_EQ(gamestate.picturename, "two.pcx");
-  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "ONE", "two"},
-                                                            {"* IMAGES ", "ONE", "two"}}));
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"* IMAGES ", "ONE", "TWO"},
+                                                            {"* IMAGES ", "ONE", "TWO"}}));
 }
 
 TEST_F(PickerTest, MouseWaitForTheMessageWhenTheMouseIsInUse) {

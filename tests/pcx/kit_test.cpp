@@ -131,10 +131,11 @@ TEST_F(Kit, FilesThatCannotBeShown) {
   }
 }
 
-// The palette step fails only when the file does not open or read: a file
-// that does not decode still gives the colours of its header (a 16-colour
-// picture keeps its palette there), or the EGA's own, and only the display
-// step refuses it.
+// The palette step fails only when the file does not open or read or is too
+// short to hold its 128-byte header: a file that has its header but does
+// not decode still gives the colours of its header (a 16-colour picture
+// keeps its palette there), or the EGA's own, and only the display step
+// refuses it.
 TEST_F(Kit, FilesThatDoNotDecodeStillGiveAPalette) {
   Layout l16;
   l16.bits = 4, l16.planes = 1;
@@ -147,20 +148,23 @@ TEST_F(Kit, FilesThatDoNotDecodeStillGiveAPalette) {
     const char* name;
     std::vector<uint8_t> bytes;
     bool ownpalette;  // the header's colours, else the EGA's own
+    int failsat;      // the step that refuses it: 2 the palette, 4 the display
   };
   const std::vector<Case> cases = {
-      {"cut off", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true},
-      {"header only", std::vector<uint8_t>(whole.begin(), whole.begin() + 128), true},
-      {"not a PCX file", {'H', 'e', 'l', 'l', 'o', '\n'}, false},
-      {"cut in the header", std::vector<uint8_t>(whole.begin(), whole.begin() + 40), false},
-      {"256 colours cut off", std::vector<uint8_t>(whole256.begin(), whole256.begin() + 300), false},
-      {"empty", {}, false},
+      {"cut off", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true, 4},
+      {"header only", std::vector<uint8_t>(whole.begin(), whole.begin() + 128), true, 4},
+      {"not a PCX file", std::vector<uint8_t>(200, 'x'), false, 4},
+      {"not a PCX file, short", {'H', 'e', 'l', 'l', 'o', '\n'}, false, 2},
+      {"cut in the header", std::vector<uint8_t>(whole.begin(), whole.begin() + 40), false, 2},
+      {"one byte short of the header", std::vector<uint8_t>(whole.begin(), whole.begin() + 127), false, 2},
+      {"256 colours cut off", std::vector<uint8_t>(whole256.begin(), whole256.begin() + 300), false, 4},
+      {"empty", {}, false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openmode(modeof(5));
     std::string path = savepcx("BROKEN.PCX", c.bytes);
-    EXPECT_EQ(show(5, path), 4) << "only the display fails";
+    EXPECT_EQ(show(5, path), c.failsat);
     for (int i = 0; i < 16; ++i)
       EXPECT_EQ(pc::colourrgb(i), c.ownpalette ? l16.palette[i] : egadefault()[i]) << i;
     closegraph();

@@ -1,5 +1,6 @@
 // loadpicture and showpcx inside the game: the messages of every failure with
 // their waits and pauses, pictureok, and the modes without palettes.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -25,13 +26,34 @@ std::string goodfile() {
   l.palette = egadefault();
   return savepcx("GOOD.PCX", encode(l, 64, 32, [](int x, int) { return static_cast<uint32_t>(x / 4 % 16); }));
 }
-std::string notpcxfile() { return savepcx("NOTPCX.PCX", {'G', 'I', 'F', '8', '9', 'a', 0, 0}); }
+// Long enough for a header, but another kind of picture.
+std::string notpcxfile() {
+  std::vector<uint8_t> bytes(200, 0);
+  std::copy_n("GIF89a", 6, bytes.begin());
+  return savepcx("NOTPCX.PCX", bytes);
+}
 std::string cutfile() {
   std::vector<uint8_t> bytes = encode(Layout(), 64, 32, [](int x, int y) { return static_cast<uint32_t>(x * y); });
   bytes.resize(bytes.size() / 2);
   return savepcx("CUT.PCX", bytes);
 }
 std::string missingfile() { return (scratch() / "MISSING.PCX").string(); }
+// The first bytes of a good file: too short for the 128-byte header, or the
+// header alone without any picture data.
+std::string firstbytes(const char* name, size_t n) {
+  std::vector<uint8_t> bytes = encode(Layout(), 64, 32, [](int x, int) { return static_cast<uint32_t>(x % 2); });
+  bytes.resize(n);
+  return savepcx(name, bytes);
+}
+std::string fourbytes() { return firstbytes("FOUR.PCX", 4); }
+std::string shortheader() { return firstbytes("SHORT.PCX", 127); }
+std::string headeronly() { return firstbytes("HEADER.PCX", 128); }
+// The name as the message line shows it: in upper case, as DOS names are.
+std::string dosname(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
 
 class ShowPcx : public Kit {
  protected:
@@ -76,6 +98,9 @@ const std::vector<MessageCase> messagecases = {
     {"file missing", "V", "vga", missingfile, -1, false, "Get Palette Error"},
     {"not a PCX file", "E", "ega", notpcxfile, -1, true, "Display Error"},
     {"cut off", "V", "vga", cutfile, -1, true, "Display Error"},
+    {"4 bytes: no header to read the palette from", "V", "vga", fourbytes, -1, false, "Get Palette Error"},
+    {"127 bytes: no whole header", "C", "cga", shortheader, -1, false, "Get Palette Error"},
+    {"the header alone", "V", "vga", headeronly, -1, true, "Display Error"},
     {"cut off on CGA", "C", "cga", cutfile, -1, true, "Display Error"},
     {"display type of another mode", "V", "vga", goodfile, 3, true, "Display Error"},
     {"Hercules reads no palette", "H", "herc", missingfile, -1, true, "Display Error"},
@@ -95,7 +120,7 @@ TEST_F(ShowPcx, EveryOutcomeWithItsMessage) {
     loadpicture(file.c_str());
     double after = pc::now();
     std::vector<std::string> want;
-    if (mc.showsname) want.push_back(file);
+    if (mc.showsname) want.push_back(dosname(file));
     if (mc.error) want.push_back(std::string(mc.error) + ":PRESS ANY KEY");
     EXPECT_EQ(finish(), want);
     EXPECT_EQ(gamestate.pictureok, mc.error ? 0 : 1);

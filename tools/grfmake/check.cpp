@@ -55,21 +55,24 @@ std::vector<std::vector<int>> groups(const std::vector<int>& root) {
   return out;
 }
 
-// One level on the screen now open: the picture as drawn, and the grid
-// laid over it, exactly as a puzzle starts.
+// What one level shows on one screen.
 struct levelresult {
   int cols = 0, squares = 0;
   std::vector<std::vector<int>> twins;   // groups of identical squares
   std::vector<std::vector<int>> merged;  // MASTER: groups the game gives one number
 };
 
-levelresult checklevel(const std::vector<uint8_t>& picture, uint8_t level) {
+// One level on the screen now open, drawn as a puzzle starts: the grid set,
+// the buffers made, the picture drawn and the grid laid over it, by the very
+// calls the game makes, in its order. The picture is drawn again for every
+// level (a few milliseconds), so nothing of the check's own stands between
+// the game's drawing and the comparison.
+levelresult checklevel(const std::string& name, uint8_t level) {
   gamestate.level = level;
+  gamestate.picturesource = 1;
   setgrid(level);
   allocimages();
-  // Making the buffers leaves black strips at the top left; in the game the
-  // picture drawn next covers them, here the picture put back does.
-  putimage(0, 0, picture.data(), COPY_PUT);
+  loadpicture(name.c_str());
   laygrid();
   const int n = gridcols * gridrows;
   levelresult res;
@@ -104,23 +107,10 @@ std::string listgroups(const std::vector<std::vector<int>>& gs, int cols) {
   return s;
 }
 
-// Every level on the screen now open, the picture drawn once. Screens that
-// show the very same picture at the same size give the same results, so
-// those are worked out once.
-std::vector<levelresult> checklevels(const std::string& name,
-                                     std::map<std::vector<uint8_t>, std::vector<levelresult>>& seen) {
-  gamestate.picturesource = 1;
-  loadpicture(name.c_str());
-  const int bottom = picturebottom(screeninfo.maxy);
-  std::vector<uint8_t> picture(imagesize(0, 0, screeninfo.maxx, bottom));
-  getimage(0, 0, screeninfo.maxx, bottom, picture.data());
-  std::vector<uint8_t> key = picture;
-  key.push_back(static_cast<uint8_t>(screeninfo.maxcolour));  // the colour of the grid lines
-  auto known = seen.find(key);
-  if (known != seen.end()) return known->second;
+// Every level on the screen now open.
+std::vector<levelresult> checklevels(const std::string& name) {
   std::vector<levelresult> results;
-  for (uint8_t level = 0; level <= master; level++) results.push_back(checklevel(picture, level));
-  seen[key] = results;
+  for (uint8_t level = 0; level <= master; level++) results.push_back(checklevel(name, level));
   return results;
 }
 
@@ -206,11 +196,10 @@ checkresult checkpicture(const std::string& path, FILE* out) {
     notes.push_back({text, std::string(1, letter)});
   };
   bool twinsbelow = false;
-  std::map<std::vector<uint8_t>, std::vector<levelresult>> seen;
   for (const screenmode& m : screenmodes) {
     openscreen(m.letter);
     std::fprintf(out, "  %c %-21s", m.letter, m.name);
-    const std::vector<levelresult> results = checklevels(name, seen);
+    const std::vector<levelresult> results = checklevels(name);
     for (uint8_t level = 0; level <= master; level++) {
       const levelresult& r = results[level];
       const int withtwin = members(r.twins);
