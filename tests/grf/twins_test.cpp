@@ -128,13 +128,14 @@ counts fromcheck(const fs::path& dir, const std::vector<std::string>& pictures) 
 }
 
 // A picture of plain blue with one red spot in its top-left square: most of
-// its squares are twins at every level, on every screen.
+// its squares are twins at every level, on every screen. Written unmarked, so
+// grfmake keeps the twins and says so with status 1.
 void makespot(const fs::path& dir, const fs::path& grf) {
   std::vector<uint8_t> px(640 * 464, 0);
   for (int y = 40; y < 100; y++)
     for (int x = 40; x < 120; x++) px[y * 640 + x] = 1;
   ASSERT_TRUE(pc::writeindexedpng((dir / "spot.png").string(), 640, 464, px.data(), {0x0000AA, 0xFF5555}));
-  ASSERT_EQ(support::tool("grfmake", dir, {(dir / "spot.png").string(), grf.string()}).status, 0);
+  ASSERT_EQ(support::tool("grfmake", dir, {"--no-marks", (dir / "spot.png").string(), grf.string()}).status, 1);
 }
 
 TEST(Twins, NoShippedPictureHasTwinsBelowMasterOnAnyScreenAndTheCheckCountsAsTheScreenshots) {
