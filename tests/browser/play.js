@@ -14,7 +14,8 @@
 // pixels of PNG), save NAME FILE (the game's picture NAME, as the page
 // keeps it, written to FILE), ended (the game must have ended: what the
 // page then shows, and its "Play again" must bring the page back),
-// screenshot FILE (the whole page as a PNG, as for the docs),
+// screenshot FILE (the whole page as a PNG, as for the docs), click
+// SELECTOR (clicks that element of the page),
 // silence MS (waits so long that the audio clock stops),
 // sound (what the game plays next must still be heard). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
@@ -190,6 +191,8 @@ async function main() {
       } else if (w[0] === 'save') {
         const bytes = await page.evaluate((n) => Array.from(Module.FS.readFile('/pictures/' + n)), w[1]);
         fs.writeFileSync(w.slice(2).join(' '), Buffer.from(bytes));
+      } else if (w[0] === 'click') {
+        await page.click(w.slice(1).join(' '));
       } else if (w[0] === 'screenshot') {
         await page.screenshot({ path: w.slice(1).join(' ') });
       } else if (w[0] === 'ended') {
