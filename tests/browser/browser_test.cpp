@@ -252,22 +252,23 @@ TEST_F(Browser, AddedPhotoAndRenamedGrfPlayToTheBanner) {
   writephoto(dir / "upload" / "beach.png");
   makegrf("ARCH.GRF");
   fs::copy_file(dir / "ARCH.GRF", dir / "upload" / "arch (1).grf");
-  // The PCX the page makes of the photo, for the headless program.
-  support::writefile(dir / "browser.txt", "add " + (dir / "upload" / "beach.png").string() + "\nsave BEACH.PCX " +
-                                              (dir / "BEACH.PCX").string() + "\n");
-  browser("--no-mouse", dir / "browser.txt", dir / "none.png");
-  ASSERT_TRUE(fs::exists(dir / "BEACH.PCX"));
+  const std::string photo = "add " + (dir / "upload" / "beach.png").string() + "\n";
 
   // From the title: the first GRF in the picker, or PCX (two down from
   // START) and its first picture; then LEVEL, KID'S, START and the prompt.
+  // The GRF's run also keeps the PCX the page makes of the photo, for the
+  // headless program's run of the photo's puzzle.
   const std::string atkids = "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
                              "key enter\nwait 100\nkey space\nwait 10\n";
   struct picture {
-    const char *name, *upload, *opening;
+    const char* name;
+    std::string adds, opening;
   } pictures[] = {
-      {"ARCH.GRF", "arch (1).grf", "now key space\nwait 100\nkey enter\n"},
-      {"BEACH.PCX", "beach.png", "now key space\nwait 100\nkey enter\nwait 100\nkey down\nkey down\nkey enter\n"
-                                 "wait 100\nkey enter\n"},
+      {"ARCH.GRF", photo + "save BEACH.PCX " + (dir / "BEACH.PCX").string() + "\nadd " +
+                       (dir / "upload" / "arch (1).grf").string() + "\n",
+       "now key space\nwait 100\nkey enter\n"},
+      {"BEACH.PCX", photo,
+       "now key space\nwait 100\nkey enter\nwait 100\nkey down\nkey down\nkey enter\nwait 100\nkey enter\n"},
   };
   for (const picture& c : pictures) {
     SCOPED_TRACE(c.name);
@@ -284,7 +285,7 @@ TEST_F(Browser, AddedPhotoAndRenamedGrfPlayToTheBanner) {
     ASSERT_NE(transcript.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << transcript;
     ASSERT_TRUE(fs::exists(dir / "banner.png"));
 
-    support::writefile(dir / "browser.txt", "add " + (dir / "upload" / c.upload).string() + "\n" + moves + "banner\n");
+    support::writefile(dir / "browser.txt", c.adds + moves + "banner\n");
     const std::string report = browser("--no-mouse --seed=" + std::to_string(seed), dir / "browser.txt", dir / "banner.png");
     EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
   }
