@@ -134,16 +134,43 @@ class Browser : public ::testing::Test {
     EXPECT_NE(report.find("\"soundAfterSilence\""), std::string::npos) << report;
   }
 
+  // A photo: shading in 256 colours.
+  static void writephoto(const fs::path& path) {
+    std::vector<uint8_t> px(320 * 240);
+    std::vector<uint32_t> pal(256);
+    for (int i = 0; i < 256; i++) pal[i] = static_cast<uint32_t>(i << 16 | (255 - i) << 8 | (i * 3 % 256));
+    for (int y = 0; y < 240; y++)
+      for (int x = 0; x < 320; x++) px[y * 320 + x] = static_cast<uint8_t>((x * x / 400 + y * 3 / 4 + (x * y) % 7) & 255);
+    ASSERT_TRUE(pc::writeindexedpng(path.string(), 320, 240, px.data(), pal));
+  }
+
+  // A GRF of the player's own bound to name, in dir: a flat drawing (sky, a
+  // hill and a house) that grfmake makes into a picture that can be finished.
+  void makegrf(const std::string& name) {
+    std::vector<uint8_t> px(320 * 240);
+    for (int y = 0; y < 240; y++)
+      for (int x = 0; x < 320; x++)
+        px[y * 320 + x] = static_cast<uint8_t>((x - 100) * (x - 100) + (y - 260) * (y - 260) < 130 * 130 ? 1
+                                               : x > 190 && x < 260 && y > 110 && y < 180          ? 2
+                                                                                                    : 0);
+    ASSERT_TRUE(pc::writeindexedpng((dir / "drawing.png").string(), 320, 240, px.data(), {0x87CEEB, 0x2E7D32, 0xAA3333}));
+    const support::outcome made = support::tool("grfmake", dir, {"drawing.png", name});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+  }
+
   // Runs play.js on a script; its report, with the checks every run needs
   // (its own verdict, no console error, the title tune heard).
-  std::string browser(const std::string& args, const fs::path& script, const fs::path& expected) {
+  // tune: whether the game gets as far as its title.
+  std::string browser(const std::string& args, const fs::path& script, const fs::path& expected, bool tune = true) {
     support::outcome o = support::run(TILVEN_SOURCE_DIR "/tests/browser",
                                       {"/usr/bin/env", "TILVEN_ARGS=" + args, "node", "play.js", site.string(),
                                        script.string(), expected.string()});
     std::string report = o.out + o.err;
     EXPECT_EQ(o.status, 0) << report;
     EXPECT_NE(report.find("\"errors\":[]"), std::string::npos) << report;
-    EXPECT_EQ(report.find("\"titleSound\":0"), std::string::npos) << report;
+    if (tune) {
+      EXPECT_EQ(report.find("\"titleSound\":0"), std::string::npos) << report;
+    }
     return report;
   }
 
@@ -156,10 +183,11 @@ TEST_F(Browser, KeyboardPuzzleFromTitleToBannerAndQuit) { play(false); }
 // A picture of the player's own is kept over a reload and listed; PRINT
 // offers the sheet that printpreview makes of the same printer bytes.
 TEST_F(Browser, OwnPictureIsKeptAndPrintGivesThePreviewSheet) {
-  // The page takes it as MYCAT.GRF; the headless run has it so from the start.
+  // The page takes it as MYCAT.GRF, the name it is bound to; the headless
+  // run has it so from the start.
   fs::create_directories(dir / "upload");
-  fs::copy_file(dir / "CAT.GRF", dir / "upload" / "my cat.grf");
-  fs::copy_file(dir / "CAT.GRF", dir / "MYCAT.GRF");
+  makegrf("MYCAT.GRF");
+  fs::copy_file(dir / "MYCAT.GRF", dir / "upload" / "mycat (1).grf");
   // Title, the first picture (BALLOON), PRINT (two up from START), LPT1.
   std::string keys = "now key space\nwait 100\nkey enter\nwait 100\nkey up\nkey up\nkey enter\n"
                      "wait 100\nkey enter\nwait 1000\n";
@@ -169,7 +197,7 @@ TEST_F(Browser, OwnPictureIsKeptAndPrintGivesThePreviewSheet) {
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(support::tool("printpreview", dir, {"out.prn", "sheet.png"}).status, 0);
 
-  support::writefile(dir / "browser.txt", "add " + (dir / "upload" / "my cat.grf").string() +
+  support::writefile(dir / "browser.txt", "add " + (dir / "upload" / "mycat (1).grf").string() +
                                               "\nreload\nhas MYCAT.GRF\n" + keys + "printed " +
                                               (dir / "sheet.png").string() + "\n");
   std::string report = browser("--no-mouse --seed=3", dir / "browser.txt", dir / "sheet.png");
@@ -185,13 +213,7 @@ TEST_F(Browser, MousePuzzleFromTitleToBannerAndQuit) { play(true); }
 // their reasons; a reload keeps exactly what was taken, and removing works.
 TEST_F(Browser, AddPicturesTakesPhotosAndPlayablePicturesOnly) {
   fs::create_directories(dir / "upload");
-  // The photo: shading in 256 colours.
-  std::vector<uint8_t> px(320 * 240);
-  std::vector<uint32_t> pal(256);
-  for (int i = 0; i < 256; i++) pal[i] = static_cast<uint32_t>(i << 16 | (255 - i) << 8 | (i * 3 % 256));
-  for (int y = 0; y < 240; y++)
-    for (int x = 0; x < 320; x++) px[y * 320 + x] = static_cast<uint8_t>((x * x / 400 + y * 3 / 4 + (x * y) % 7) & 255);
-  ASSERT_TRUE(pc::writeindexedpng((dir / "upload" / "holiday.png").string(), 320, 240, px.data(), pal));
+  writephoto(dir / "upload" / "holiday.png");
   // A GRF of the player's own, bound to TOY.GRF, as a browser's second download.
   const std::vector<uint8_t> plain(320 * 240, 0);
   ASSERT_TRUE(pc::writeindexedpng((dir / "toy.png").string(), 320, 240, plain.data(), {0x0000AA}));
@@ -218,6 +240,66 @@ TEST_F(Browser, AddPicturesTakesPhotosAndPlayablePicturesOnly) {
                                               "\nremove TOY.GRF\nreload\nmine\n");
   report = browser("--no-mouse", dir / "browser.txt", dir / "none.png");
   EXPECT_NE(report.find("\"mine\":[]"), std::string::npos) << report;
+}
+
+// Pictures added on the page play to the banner there: a photo, made into a
+// PCX by the page, and a GRF of the player's own saved twice by a browser
+// ("arch (1).grf", bound to ARCH.GRF). Each is the first of its kind in the
+// picker. The headless program plays the same picture with the same seed and
+// moves; the page's banner must be its screenshot.
+TEST_F(Browser, AddedPhotoAndRenamedGrfPlayToTheBanner) {
+  fs::create_directories(dir / "upload");
+  writephoto(dir / "upload" / "beach.png");
+  makegrf("ARCH.GRF");
+  fs::copy_file(dir / "ARCH.GRF", dir / "upload" / "arch (1).grf");
+  const std::string photo = "add " + (dir / "upload" / "beach.png").string() + "\n";
+
+  // From the title: the first GRF in the picker, or PCX (two down from
+  // START) and its first picture; then LEVEL, KID'S, START and the prompt.
+  // The GRF's run also keeps the PCX the page makes of the photo, for the
+  // headless program's run of the photo's puzzle.
+  const std::string atkids = "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
+                             "key enter\nwait 100\nkey space\nwait 10\n";
+  struct picture {
+    const char* name;
+    std::string adds, opening;
+  } pictures[] = {
+      {"ARCH.GRF", photo + "save BEACH.PCX " + (dir / "BEACH.PCX").string() + "\nadd " +
+                       (dir / "upload" / "arch (1).grf").string() + "\n",
+       "now key space\nwait 100\nkey enter\n"},
+      {"BEACH.PCX", photo,
+       "now key space\nwait 100\nkey enter\nwait 100\nkey down\nkey down\nkey enter\nwait 100\nkey enter\n"},
+  };
+  for (const picture& c : pictures) {
+    SCOPED_TRACE(c.name);
+    plan::board b = plan::scrambled(dir, seed, "V", 0, c.name);
+    plan::player p(b, false);
+    p.solve();
+    ASSERT_TRUE(p.solved());
+    const std::string moves = c.opening + atkids + p.lines() + "wait 20\n";
+    support::writefile(dir / "headless.txt", headless(moves) + "shot banner.png\nwait 100\n");
+    fs::remove(dir / "banner.png");
+    support::tilven(dir, {"--headless", "--no-mouse", "--seed", std::to_string(seed), "--script", "headless.txt",
+                          "--transcript", "t.txt"});
+    const std::string transcript = support::readfile(dir / "t.txt");
+    ASSERT_NE(transcript.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << transcript;
+    ASSERT_TRUE(fs::exists(dir / "banner.png"));
+
+    support::writefile(dir / "browser.txt", c.adds + moves + "banner\n");
+    const std::string report = browser("--no-mouse --seed=" + std::to_string(seed), dir / "browser.txt", dir / "banner.png");
+    EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
+  }
+}
+
+// A game that ends on a fatal error shows its own message on the page and
+// offers to play again: here no graphics adapter to be found.
+TEST_F(Browser, FatalErrorShowsTheGamesMessageAndPlayAgain) {
+  support::writefile(dir / "browser.txt", "ended\n");
+  const std::string report = browser("--adapter=none", dir / "browser.txt", dir / "none.png", false);
+  EXPECT_NE(report.find("\"ended\":{\"status\":1,\"shown\":true,\"message\":\"The game stopped: GRAPHICS ERROR : -2\","
+                        "\"again\":true,\"playsAgain\":true}"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

@@ -11,7 +11,12 @@
 // reload (the page again, started anew), has NAME (the game's picture
 // folder holds NAME), mine (the page's list of own pictures, and what it
 // refused), remove NAME (with the page's own remove button), printed PNG (the first PRINT download must have the
-// pixels of PNG), silence MS (waits so long that the audio clock stops),
+// pixels of PNG), save NAME FILE (the game's picture NAME, as the page
+// keeps it, written to FILE), ended (the game must have ended: what the
+// page then shows, and its "Play again" must bring the page back),
+// screenshot FILE (the whole page as a PNG, as for the docs), click
+// SELECTOR (clicks that element of the page),
+// silence MS (waits so long that the audio clock stops),
 // sound (what the game plays next must still be heard). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
 //
@@ -90,8 +95,10 @@ async function main() {
     async function sent() { mark = (await stats()).idleRests; }
 
     await page.mouse.click(480, 360);  // the start overlay: the gesture that lets sound start
-    // The title tune plays at once: its samples must reach the audio worklet.
-    await page.waitForFunction(() => window.tilven.stats.samplesSounded > 0, null, { timeout: 10000 })
+    // The title tune plays at once: its samples must reach the audio worklet
+    // (unless the game has already ended).
+    await page.waitForFunction(() => window.tilven.stats.samplesSounded > 0 || window.tilven.stats.exitStatus !== null,
+                               null, { timeout: 10000 })
       .catch(() => {});
     result.checks.titleSound = (await stats()).samplesSounded;
 
@@ -181,6 +188,27 @@ async function main() {
       } else if (w[0] === 'has') {
         const names = await page.evaluate(() => Module.FS.readdir('/pictures'));
         result.checks.has = (result.checks.has || []).concat(names.includes(w[1]) ? [w[1]] : []);
+      } else if (w[0] === 'save') {
+        const bytes = await page.evaluate((n) => Array.from(Module.FS.readFile('/pictures/' + n)), w[1]);
+        fs.writeFileSync(w.slice(2).join(' '), Buffer.from(bytes));
+      } else if (w[0] === 'click') {
+        await page.click(w.slice(1).join(' '));
+      } else if (w[0] === 'screenshot') {
+        await page.screenshot({ path: w.slice(1).join(' ') });
+      } else if (w[0] === 'ended') {
+        await page.waitForFunction(() => window.tilven.stats.exitStatus !== null, null, { timeout: 20000 });
+        result.checks.ended = await page.evaluate(() => {
+          const veil = document.getElementById('ended');
+          const why = document.getElementById('endedwhy');
+          const again = [...veil.querySelectorAll('a')].find((a) => a.textContent === 'Play again');
+          return { status: window.tilven.stats.exitStatus, shown: !veil.classList.contains('hidden'),
+                   message: why ? why.textContent : null, again: !!again };
+        });
+        if (result.checks.ended.again) {
+          await open(() => Promise.all([page.waitForNavigation(), page.click('#ended a')]));
+          result.checks.ended.playsAgain = await page.evaluate(() => window.tilven.stats.exitStatus === null &&
+            !document.getElementById('start').classList.contains('hidden'));
+        }
       } else if (w[0] === 'printed') {
         await page.waitForFunction(() => window.tilven.stats.prints.length > 0, null, { timeout: 20000 });
         const png = fs.readFileSync(w[1]).toString('base64');
@@ -220,9 +248,11 @@ async function main() {
     server.close();
   }
   console.log(JSON.stringify(result));
-  const ok = result.errors.length === 0 && result.checks.titleSound > 0 &&
+  // A game that ends on an error before its title plays no tune.
+  const ok = result.errors.length === 0 && (result.checks.titleSound > 0 || lines.includes('ended')) &&
              (!lines.includes('banner') || (result.checks.banner && result.checks.banner.differing === 0)) &&
              (!lines.includes('quit') || result.checks.exitStatus === 0) &&
+             (!lines.includes('ended') || (result.checks.ended && result.checks.ended.playsAgain === true)) &&
              (!result.checks.printed || result.checks.printed.differing === 0);
   process.exit(ok ? 0 : 1);
 }

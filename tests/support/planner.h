@@ -39,7 +39,7 @@ inline board scrambled(const std::filesystem::path& dir, unsigned seed, const ch
   std::filesystem::current_path(dir);
   support::startvideo(letter);
   gamestate.mouseinuse = 0;
-  gamestate.picturesource = 1;
+  gamestate.picturesource = std::filesystem::path(picture).extension() == ".PCX" ? 0 : 1;
   gamestate.level = level;
   gamestate.picturename = picture;
   setgrid(level);
