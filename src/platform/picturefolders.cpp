@@ -4,12 +4,16 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -60,22 +64,53 @@ std::string shippedpicturesfolder() {
 }
 
 bool prepareownpictures(const std::string& folder, std::string& error) {
-  std::error_code ec;
   if (isdir(folder)) return true;
-  if (!fs::create_directories(folder, ec) && !isdir(folder)) {
+  // The folder is made under another name and renamed into place only once
+  // every picture is in it, so that it is never there half-made: a full
+  // disk leaves no folder, and the next run tries again.
+  const fs::path parent = fs::path(folder).parent_path();
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  for (const std::string& leftover : leftovertemporaries(folder)) fs::remove_all(leftover, ec);
+  const std::string made = temporaryname(folder);
+  ec.clear();
+  if (!fs::create_directory(made, ec)) {
     error = "cannot make " + folder + ": " + (ec ? ec.message() : "not a folder");
     return false;
   }
-  // A new folder starts with the shipped pictures; a file of the same name
-  // that got there meanwhile is the player's and stays.
   const std::string shipped = shippedpicturesfolder();
-  if (shipped.empty()) return true;
-  for (const fs::directory_entry& e : fs::directory_iterator(shipped, ec)) {
-    if (!e.is_regular_file() || !ispicture(e.path())) continue;
-    std::error_code copyerror;
-    fs::copy_file(e.path(), fs::path(folder) / e.path().filename(), fs::copy_options::skip_existing, copyerror);
+  if (!shipped.empty()) {
+    for (const fs::directory_entry& e : fs::directory_iterator(shipped, ec)) {
+      if (!e.is_regular_file() || !ispicture(e.path())) continue;
+      fs::copy_file(e.path(), fs::path(made) / e.path().filename(), ec);
+      if (ec) break;
+    }
+  }
+  if (!ec && ::rename(made.c_str(), folder.c_str()) != 0) {
+    // Another run made the folder meanwhile: theirs stays.
+    if (isdir(folder)) ec.clear();
+    else ec = std::error_code(errno, std::generic_category());
+  }
+  if (ec) {
+    std::error_code ignored;
+    fs::remove_all(made, ignored);
+    error = "cannot make " + folder + ": " + ec.message();
+    return false;
   }
   return true;
+}
+
+bool installed() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return !ec && isdir(self.parent_path() / TILVEN_PICTURES_FROM_BIN);
+}
+
+bool haspictures(const std::string& folder) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+    if (ispicture(e.path()) && e.is_regular_file(ec)) return true;
+  return false;
 }
 
 bool enterpicturefolder(const std::string& folder, std::string& error) {
