@@ -33,6 +33,23 @@ bool ispicture(const fs::path& p) {
   return ext == ".GRF" || ext == ".PCX";
 }
 
+// A file copied whole, or false with the cause (a full disk says so, where
+// a library's copy may only say that the copy failed).
+bool copypicture(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  std::FILE* in = openregular(from.c_str());
+  std::FILE* out = in != nullptr ? std::fopen(to.c_str(), "wbx") : nullptr;
+  char chunk[65536];
+  size_t n = 0;
+  while (out != nullptr && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    if (std::fwrite(chunk, 1, n, out) != n) break;
+  bool ok = out != nullptr && !std::ferror(in) && !std::ferror(out) && n == 0;
+  ok = (out == nullptr || std::fclose(out) == 0) && ok;
+  int error = errno;
+  if (in != nullptr) std::fclose(in);
+  if (!ok) ec = std::error_code(error != 0 ? error : EIO, std::generic_category());
+  return ok;
+}
+
 }  // namespace
 
 std::string ownpicturesfolder(std::string& error) {
@@ -82,8 +99,7 @@ bool prepareownpictures(const std::string& folder, std::string& error) {
   if (!shipped.empty()) {
     for (const fs::directory_entry& e : fs::directory_iterator(shipped, ec)) {
       if (!e.is_regular_file() || !ispicture(e.path())) continue;
-      fs::copy_file(e.path(), fs::path(made) / e.path().filename(), ec);
-      if (ec) break;
+      if (!copypicture(e.path(), fs::path(made) / e.path().filename(), ec)) break;
     }
   }
   if (!ec && ::rename(made.c_str(), folder.c_str()) != 0) {
