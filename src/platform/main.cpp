@@ -18,6 +18,9 @@
 #include "platform/transcript.h"
 #include "platform/wav.h"
 #include "platform/window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/pageoptions.h"
+#endif
 
 namespace {
 
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
   pc::Options o;
   std::string error;
   if (!pc::parseoptions(argc, argv, o, error)) optionerror(error);
+#ifdef __EMSCRIPTEN__
+  pc::refuseoptionsofnomeaninginthepage(o);
+#endif
   if (o.help) {
     std::fputs(usage, stdout);
     std::printf("  --adapter NAME       %s\n", pc::adapternames().c_str());

@@ -360,6 +360,7 @@
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    stdin: () => null,  // no terminal: reading standard input finds its end, never a dialog
   };
 
   // pending(): input events the game has not taken yet.
