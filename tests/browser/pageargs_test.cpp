@@ -9,8 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "support/files.h"
 #include "support/run.h"
 
 namespace {
@@ -30,15 +33,17 @@ TEST(PageArguments, OptionsWithNoMeaningInThePageAreRefusedOnThePage) {
       {"--wav=a.wav", "--wav has no meaning in the page"},
       {"--own-pictures", "--own-pictures has no meaning in the page"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arg);
-    support::outcome r = support::run(TILVEN_SOURCE_DIR "/tests/browser",
-                                      {"/usr/bin/env", "node", "pageargs.js", site, c.arg}, {120});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"dialogs\":[]"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"status\":2"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(std::string("tilven: ") + c.message), std::string::npos) << r.out;
-  }
+  std::vector<std::string> argv = {"/usr/bin/env", "node", "pageargs.js", site};
+  for (const auto& c : cases) argv.push_back(c.arg);
+  support::outcome r = support::run(TILVEN_SOURCE_DIR "/tests/browser", argv, {120});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const int n = static_cast<int>(std::size(cases));
+  EXPECT_EQ(support::count(r.out, "\"dialogs\":[]"), n) << r.out;
+  EXPECT_EQ(support::count(r.out, "\"status\":2"), n) << r.out;
+  for (const auto& c : cases)
+    EXPECT_NE(r.out.find("\"" + std::string(c.arg) + "\":{\"dialogs\":[],\"ended\":\"tilven: " + c.message),
+              std::string::npos)
+        << c.arg << "\n" << r.out;
 }
 
 }  // namespace
