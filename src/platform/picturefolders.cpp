@@ -4,10 +4,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -103,9 +102,8 @@ bool prepareownpictures(const std::string& folder, std::string& error) {
     }
   }
   if (!ec && ::rename(made.c_str(), folder.c_str()) != 0) {
-    // Another run made the folder meanwhile: theirs stays.
-    if (isdir(folder)) ec.clear();
-    else ec = std::error_code(errno, std::generic_category());
+    ec = std::error_code(errno, std::generic_category());
+    if (isdir(folder)) ec.clear();  // another run made it meanwhile: theirs stays
   }
   if (ec) {
     std::error_code ignored;
@@ -125,7 +123,7 @@ bool installed() {
 bool haspictures(const std::string& folder) {
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-    if (ispicture(e.path()) && e.is_regular_file(ec)) return true;
+    if (e.path().filename().string()[0] != '.' && ispicture(e.path()) && e.is_regular_file(ec)) return true;
   return false;
 }
 
