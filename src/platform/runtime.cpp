@@ -14,6 +14,9 @@
 #include "platform/signals.h"
 #include "platform/transcript.h"
 #include "platform/wav.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/pageoptions.h"
+#endif
 
 namespace {
 // The portable generator from the C standard's example: the same sequence
@@ -47,6 +50,9 @@ void outputfailed(const std::string& what, const std::string& error) {
 void refuse(const char* program, const std::string& message, const char* hint) {
   std::fprintf(stderr, "%s: %s\n", program, escapecontrols(message).c_str());
   if (hint) std::fprintf(stderr, "%s\n", hint);
+#ifdef __EMSCRIPTEN__
+  showrefusal(program + (": " + message));
+#endif
   std::exit(2);
 }
 

@@ -32,6 +32,7 @@ TEST(PageArguments, OptionsWithNoMeaningInThePageAreRefusedOnThePage) {
       {"--headless", "--headless has no meaning in the page"},
       {"--wav=a.wav", "--wav has no meaning in the page"},
       {"--own-pictures", "--own-pictures has no meaning in the page"},
+      {"--bogus", "unknown option '--bogus'"},  // any refusal shows on the page
   };
   std::vector<std::string> argv = {"/usr/bin/env", "node", "pageargs.js", site};
   for (const auto& c : cases) argv.push_back(c.arg);

@@ -31,6 +31,8 @@ EM_JS(void, tilven_showrefusal, (const char* text), {
 
 namespace pc {
 
+void showrefusal(const std::string& message) { tilven_showrefusal(message.c_str()); }
+
 void refuseoptionsofnomeaninginthepage(const Options& o) {
   const struct {
     bool given;
@@ -59,9 +61,7 @@ void refuseoptionsofnomeaninginthepage(const Options& o) {
     else message = "--script " + o.script + ": the page reads a script only from a file of its own (" +
                    fileerror(o.script, errno) + ")";
   }
-  if (message.empty()) return;
-  tilven_showrefusal(("tilven: " + message).c_str());
-  refuse("tilven", message);
+  if (!message.empty()) refuse("tilven", message);
 }
 
 }  // namespace pc
