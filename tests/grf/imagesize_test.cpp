@@ -101,6 +101,32 @@ TEST(ImageSize, AHeaderWithoutASizeIsRefused) {
   }
 }
 
+// Pictures of ordinary sizes are read as before, whatever their kind.
+TEST(ImageSize, OrdinaryPicturesAreRead) {
+  support::scratch dir("ordinary");
+  std::string pixels;
+  for (int y = 0; y < 48; y++)
+    for (int x = 0; x < 64; x++) pixels += y < 24 ? std::string("\x30\x60\xC0", 3) : std::string("\x20\xC0\x40", 3);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"ok.bmp", "BM" + le32(54 + pixels.size()) + zeros(4) + le32(54) + le32(40) + le32(64) + le32(48) + le16(1) +
+                     le16(24) + zeros(24) + pixels},
+      {"ok.tga", std::string("\0\0\x02", 3) + zeros(9) + le16(64) + le16(48) + "\x18" + std::string(1, '\0') + pixels},
+      {"ok.svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64mm\" "
+                 "height=\"48mm\" viewBox=\"0 0 64 48\"><rect width=\"64\" height=\"24\" fill=\"#c03030\"/></svg>"},
+      {"box.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0,0,640,480\"><circle cx=\"320\" cy=\"240\" "
+                  "r=\"100\" fill=\"blue\"/></svg>"},
+      {"ok.xpm", "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #FF0000\",\n\"b c #0000FF\",\n\"aabb\",\n\"bbaa\"};\n"},
+  };
+  for (const auto& [file, bytes] : cases) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(support::writefile(dir / file, bytes));
+    support::outcome r = support::tool("grfmake", dir, {file, "OUT.GRF"}, {60});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "OUT.GRF"));
+    fs::remove(dir / "OUT.GRF");
+  }
+}
+
 TEST(GrfmakeCheck, AFolderIsCalledAFolder) {
   support::scratch dir("checkfolder");
   support::outcome r = support::tool("grfmake", dir, {"--check", "."}, {20});

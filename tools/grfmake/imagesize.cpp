@@ -377,8 +377,13 @@ bool declaredsize(std::FILE* f, const std::string& path, long& width, long& heig
                {IMG_isPNM, pnmsize}, {IMG_isXV, xvsize},    {IMG_isXPM, xpmsize}, {IMG_isQOI, qoisize},
                {IMG_isXCF, xcfsize}, {IMG_isWEBP, webpsize}, {IMG_isTIF, tiffsize}, {IMG_isSVG, svgsize}};
   std::vector<reader> found;
-  // A TGA has no mark: the decoder takes the extension's word for it.
-  if (hasextension(path, "tga")) found.push_back(tgasize);
+  // A TGA has no mark: the decoder takes the extension's word for it, for
+  // any file it is given (grfmake reads PNG and binary PNM itself).
+  uint8_t magic[8] = {};
+  const bool ownkind = readat(f, 0, magic, sizeof magic) &&
+                       (std::memcmp(magic, "\x89PNG", 4) == 0 || (magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')));
+  if (hasextension(path, "tga") && !ownkind) found.push_back(tgasize);
+  std::rewind(f);
   SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
   if (rw == nullptr) {
     error = SDL_GetError();
