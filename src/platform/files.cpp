@@ -164,12 +164,16 @@ bool Output::open(const std::string& path) {
 }
 
 // An unnamed temporary file gets its name just before it replaces the
-// target: a link through /proc, since the file has no other name yet.
+// target: a link through /proc, since the file has no other name yet (or,
+// without /proc, from the descriptor itself, which needs more rights).
 bool Output::nametemporary() {
-  const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file_));
+  const int fd = ::fileno(file_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; attempt++) {
     temp_ = temporaryname(target_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0))
+      return true;
     if (errno != EEXIST) break;
   }
   int error = errno;
