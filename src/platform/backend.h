@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/signals.h"
+
 namespace pc {
 
 class Backend {
@@ -38,6 +40,9 @@ void setbackend(std::unique_ptr<Backend> b);
 
 // The game's wait loops call this where a PC would simply let the keyboard
 // and mouse interrupts arrive.
-inline void checkinput() { backend().checkinput(); }
+inline void checkinput() {
+  endonsignal();
+  backend().checkinput();
+}
 
 }  // namespace pc

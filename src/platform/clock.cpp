@@ -24,6 +24,7 @@ double now() { return backend().now(); }
 uint32_t biosticks() { return static_cast<uint32_t>(tickat(now())); }
 
 void waitmusicunits(unsigned units) {
+  endonsignal();
   if (units) backend().wait(units * unitms);
 }
 
@@ -42,4 +43,7 @@ double nexttick(double ms) { return static_cast<double>(tickat(ms) + 1) * tickms
 
 }  // namespace pc
 
-void delay(unsigned milliseconds) { pc::backend().wait(milliseconds); }
+void delay(unsigned milliseconds) {
+  pc::endonsignal();
+  pc::backend().wait(milliseconds);
+}

@@ -3,7 +3,9 @@
 // its target only when it is complete.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,29 @@ bool samefile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string temporaryname(const std::string& target) {
+  static unsigned serial = 0;
+  return folderof(target) + "/." + nameof(target) + ".tmp" + std::to_string(::getpid()) + "-" +
+         std::to_string(serial++);
+}
+
+std::vector<std::string> leftovertemporaries(const std::string& target) {
+  const std::string folder = folderof(target), prefix = "." + nameof(target) + ".tmp";
+  std::vector<std::string> found;
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return found;
+  while (const struct dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(name + prefix.size(), &end, 10);
+    if (end == name + prefix.size() || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) found.push_back(folder + "/" + name);
+  }
+  ::closedir(d);
+  return found;
+}
+
 bool Output::fail(int error) {
   error_ = fileerror(path_, error);
   abandon();
@@ -94,6 +119,7 @@ bool Output::fail(int error) {
 bool Output::open(const std::string& path) {
   abandon();
   writeerror_ = 0;
+  unnamed_ = false;
   path_ = path;
   error_.clear();
   // A link is followed, so that the file it names is the one replaced.
@@ -109,12 +135,15 @@ bool Output::open(const std::string& path) {
     return file_ != nullptr || fail(errno);
   }
   // The temporary file sits beside the target, so the rename stays on one
-  // file system and is all or nothing.
-  static unsigned serial = 0;
-  int fd = -1;
+  // file system and is all or nothing. Where the file system allows, it has
+  // no name until it is complete, so that even a run killed outright leaves
+  // nothing behind; elsewhere it is named, and the next output to the same
+  // target clears what such a run left.
+  for (const std::string& leftover : leftovertemporaries(target)) ::unlink(leftover.c_str());
+  int fd = ::open(folderof(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  unnamed_ = fd >= 0;
   for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
-    temp_ = folderof(target) + "/." + nameof(target) + ".tmp" + std::to_string(::getpid()) + "-" +
-            std::to_string(serial++);
+    temp_ = temporaryname(target);
     fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -134,6 +163,25 @@ bool Output::open(const std::string& path) {
   return true;
 }
 
+// An unnamed temporary file gets its name just before it replaces the
+// target: a link through /proc, since the file has no other name yet (or,
+// without /proc, from the descriptor itself, which needs more rights).
+bool Output::nametemporary() {
+  const int fd = ::fileno(file_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; attempt++) {
+    temp_ = temporaryname(target_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0))
+      return true;
+    if (errno != EEXIST) break;
+  }
+  int error = errno;
+  temp_.clear();
+  errno = error;
+  return false;
+}
+
 bool Output::commit() {
   if (file_ == nullptr) {
     if (error_.empty()) error_ = fileerror(path_, EBADF);
@@ -142,6 +190,10 @@ bool Output::commit() {
   errno = 0;
   bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0 && writeerror_ == 0;
   int error = writeerror_ != 0 ? writeerror_ : errno;
+  if (ok && unnamed_ && !nametemporary()) {
+    ok = false;
+    error = errno;
+  }
   if (std::fclose(file_) != 0 && ok) {
     ok = false;
     error = errno;

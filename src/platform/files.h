@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -27,10 +28,20 @@ std::string fileerror(const std::string& path, int error);
 // True when both paths exist and name the same file (device and inode).
 bool samefile(const std::string& a, const std::string& b);
 
+// A name beside target for a temporary file or folder that becomes it when
+// complete: .NAME.tmpPID-N, not taken by any other run at the same time.
+std::string temporaryname(const std::string& target);
+// The temporaries of target that a run killed outright left behind (their
+// process is gone), to be removed.
+std::vector<std::string> leftovertemporaries(const std::string& target);
+
 // An output that appears whole or not at all. A regular file (or a name not
 // yet taken) is written to a temporary file in the same folder, which
 // replaces the target only when everything was written; a failure leaves an
-// existing target as it was. A device or pipe (/dev/stdout, say) cannot be
+// existing target as it was. The temporary file has no name while it is
+// written where the file system allows it, so that a program killed
+// outright leaves nothing; elsewhere leftovers of a killed run are removed
+// by the next output to the same target. A device or pipe (/dev/stdout, say) cannot be
 // replaced and is written directly.
 class Output {
  public:
@@ -55,8 +66,10 @@ class Output {
 
  private:
   bool fail(int error);
+  bool nametemporary();
   std::string path_, target_, temp_, error_;
   std::FILE* file_ = nullptr;
+  bool unnamed_ = false;  // the temporary file has no name (O_TMPFILE)
   int writeerror_ = 0;
 };
 

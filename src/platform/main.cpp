@@ -14,9 +14,13 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "platform/signals.h"
 #include "platform/transcript.h"
 #include "platform/wav.h"
 #include "platform/window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/pageoptions.h"
+#endif
 
 namespace {
 
@@ -94,12 +98,24 @@ std::string fromstart(const std::string& path) {
 }
 
 // The folder to play in, from --pictures or --own-pictures; empty for the
-// current one.
+// current one. The installed game started where there are no pictures
+// plays the player's own folder, and says so.
 std::string picturefolder(const pc::Options& o) {
-  if (!o.ownpictures) return o.pictures;
+  const bool nonehere = !o.ownpictures && o.pictures.empty() && pc::installed() && !pc::haspictures(".");
+  if (!o.ownpictures && !nonehere) return o.pictures;
   std::string error;
   std::string folder = pc::ownpicturesfolder(error);
-  if (folder.empty() || !pc::prepareownpictures(folder, error)) optionerror(error);
+  if (folder.empty()) {
+    if (nonehere) return "";  // nowhere else to play: here, as ever
+    optionerror(error);
+  }
+  if (nonehere)
+    std::fprintf(stderr, "tilven: no pictures here; playing your own pictures in %s\n",
+                 pc::escapecontrols(folder).c_str());
+  if (!pc::prepareownpictures(folder, error)) {
+    std::fprintf(stderr, "tilven: %s\n", pc::escapecontrols(error).c_str());
+    std::exit(4);
+  }
   return folder;
 }
 
@@ -109,6 +125,9 @@ int main(int argc, char** argv) {
   pc::Options o;
   std::string error;
   if (!pc::parseoptions(argc, argv, o, error)) optionerror(error);
+#ifdef __EMSCRIPTEN__
+  pc::refuseoptionsofnomeaninginthepage(o);
+#endif
   if (o.help) {
     std::fputs(usage, stdout);
     std::printf("  --adapter NAME       %s\n", pc::adapternames().c_str());
@@ -136,6 +155,7 @@ int main(int argc, char** argv) {
   std::vector<pc::ScriptLine> script;
   if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
   refuseoutputsoverinput(o, script);
+  if (!o.wav.empty() && !pc::wavcanhold(script, error)) optionerror("--wav " + o.wav + ": " + error);
   if (!folder.empty()) {
     for (pc::ScriptLine& line : script) line.file = fromstart(line.file);
     if (!pc::enterpicturefolder(folder, error)) optionerror(error);
@@ -143,6 +163,7 @@ int main(int argc, char** argv) {
 
   if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
   if (o.lpt2) pc::setprintertarget(1, *o.lpt2);
+  pc::catchendsignals();
   // An output that cannot be written is reported and the run goes on; it
   // ends with status 4.
   if (!o.transcript.empty()) pc::opentranscript(o.transcript);

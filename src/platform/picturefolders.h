@@ -12,6 +12,12 @@ namespace pc {
 // source tree it was built from. Empty when none of them exists.
 std::string shippedpicturesfolder();
 
+// True when the program runs from an installation, with the shipped
+// pictures where it put them.
+bool installed();
+// True when folder holds a picture the game lists (a .GRF or .PCX file).
+bool haspictures(const std::string& folder);
+
 // Makes folder the current folder, as if the program had been started
 // there. False with a reason when it is missing or cannot be read.
 bool enterpicturefolder(const std::string& folder, std::string& error);

@@ -7,6 +7,7 @@
 // take them as slowly as the printer prints, so it gets a writer thread of
 // its own and the game only ever appends to a queue.
 #include "platform/printer.h"
+#include "platform/transcript.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,7 +129,7 @@ void reportfailure(printerport& p, int error) {
   const char* cause = error == ENXIO   ? "no program reads from it"
                       : error == EAGAIN ? "it takes no more bytes"
                                         : std::strerror(error);
-  std::fprintf(stderr, "tilven: cannot print to LPT%d, %s: %s\n", port, p.named.c_str(), cause);
+  std::fprintf(stderr, "tilven: cannot print to LPT%d, %s: %s\n", port, pc::escapecontrols(p.named).c_str(), cause);
 }
 
 // Tells a failure of the writer thread once the game notices it.

@@ -11,8 +11,12 @@
 #include "platform/backend.h"
 #include "platform/options.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/transcript.h"
 #include "platform/wav.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/pageoptions.h"
+#endif
 
 namespace {
 // The portable generator from the C standard's example: the same sequence
@@ -40,12 +44,15 @@ bool anyoutputfailed = false;
 
 void outputfailed(const std::string& what, const std::string& error) {
   anyoutputfailed = true;
-  std::fprintf(stderr, "tilven: cannot write the %s %s\n", what.c_str(), error.c_str());
+  std::fprintf(stderr, "tilven: cannot write the %s %s\n", what.c_str(), escapecontrols(error).c_str());
 }
 
 void refuse(const char* program, const std::string& message, const char* hint) {
-  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", program, escapecontrols(message).c_str());
   if (hint) std::fprintf(stderr, "%s\n", hint);
+#ifdef __EMSCRIPTEN__
+  showrefusal(program + (": " + message));
+#endif
   std::exit(2);
 }
 
@@ -62,6 +69,9 @@ void terminate(int status) {
   // A failed output turns a clean end into status 4; the game's own
   // failures (1, 3) keep their status, which says more.
   if (anyoutputfailed && status == 0) status = 4;
+  // A signal that came while the outputs were written still says how the
+  // run ended.
+  if (endsignal() != 0) status = 128 + endsignal();
   transcriptline("exit " + std::to_string(status));
   transcriptclose();
   if (anyoutputfailed && status == 0) status = 4;

@@ -21,9 +21,10 @@ bool writepreview(const std::string& path, std::string* error = nullptr);
 // error, when neither can be named.
 std::string ownpicturesfolder(std::string& error);
 
-// Makes folder (and its parents) when it is missing and puts the shipped
-// pictures in it, never replacing a file that is already there. A folder
-// that exists is left as it is. False with a reason.
+// Makes folder (and its parents) when it is missing, with the shipped
+// pictures in it: made under another name and renamed into place when
+// complete, so that a failure (a full disk) leaves no folder. A folder that
+// exists is left as it is. False with a reason.
 bool prepareownpictures(const std::string& folder, std::string& error);
 
 }  // namespace pc

@@ -53,12 +53,12 @@ void transcriptline(const std::string& line) {
   }
 }
 
-std::string transcriptquote(const char* text) {
+std::string escapecontrols(const std::string& text, bool quoted) {
   static const char hex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char* p = text ? text : ""; *p; p++) {
-    auto c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
+  std::string out;
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (quoted && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == '\n') {
@@ -74,9 +74,10 @@ std::string transcriptquote(const char* text) {
       out += static_cast<char>(c);
     }
   }
-  out += '"';
   return out;
 }
+
+std::string transcriptquote(const char* text) { return "\"" + escapecontrols(text ? text : "", true) + "\""; }
 
 void transcripttext(int x, int y, int size, const char* text) {
   if (!file) return;

@@ -9,6 +9,11 @@ namespace pc {
 bool opentranscript(const std::string& path);
 void transcriptline(const std::string& line);  // stamped with the clock
 void transcripttext(int x, int y, int size, const char* text);
+// Control bytes as text lines show them, so that a message that quotes a
+// script or a file name is one line and cannot work the terminal: a line
+// feed as \n, a tab as \t, any other as \xHH; quoted, " and \ are escaped
+// with a backslash too.
+std::string escapecontrols(const std::string& text, bool quoted = false);
 // The string in double quotes as text lines carry it: " and \ escaped with
 // a backslash, a line feed as \n, a tab as \t, any other control byte as \xHH.
 std::string transcriptquote(const char* text);

@@ -5,6 +5,7 @@
 #include "platform/wav.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -19,6 +20,9 @@ namespace pc {
 namespace {
 
 constexpr unsigned wavrate = 44100;
+// The sizes in the header are 32 bits: the most sound a file holds.
+constexpr uint64_t maxdatabytes = (0xFFFFFFFFull - 36) & ~1ull;
+constexpr int64_t maxsamples = maxdatabytes / 2;
 
 void put16(std::vector<unsigned char>& b, unsigned v) {
   b.push_back(static_cast<unsigned char>(v & 0xFF));
@@ -65,9 +69,7 @@ class WavSink : public SpeakerSink {
   // false with "PATH: cause".
   bool finish(double nowms, std::string& error) {
     renderto(static_cast<int64_t>(samplesat(nowms)));
-    uint64_t bytes = static_cast<uint64_t>(synth_.position()) * 2;
-    if (bytes > 0xFFFFFFFFull - 36) bytes = (0xFFFFFFFFull - 36) & ~1ull;
-    std::vector<unsigned char> h = header(static_cast<uint32_t>(bytes));
+    std::vector<unsigned char> h = header(static_cast<uint32_t>(synth_.position() * 2));
     // A pipe keeps the sizes of the first header: it cannot go back.
     if (std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) != h.size())
       out_->writefailed(errno);
@@ -81,6 +83,12 @@ class WavSink : public SpeakerSink {
   double samplesat(double ms) const { return (ms - startms_) * wavrate / 1000.0; }
 
   void renderto(int64_t end) {
+    if (end > maxsamples) {
+      // A run longer than the format holds (a window left open for half a
+      // day): the file ends there, and is reported as failed.
+      end = maxsamples;
+      out_->writefailed(EFBIG);
+    }
     int16_t block[1024];
     while (synth_.position() < end) {
       auto n = static_cast<size_t>(std::min<int64_t>(end - synth_.position(), 1024));
@@ -105,6 +113,18 @@ class WavSink : public SpeakerSink {
 std::unique_ptr<WavSink> wav;
 
 }  // namespace
+
+bool wavcanhold(const std::vector<ScriptLine>& script, std::string& error) {
+  double ms = 0;
+  for (const ScriptLine& line : script)
+    if (line.op == ScriptOp::Wait) ms += line.ms;
+  if (ms * wavrate / 1000.0 < static_cast<double>(maxsamples)) return true;
+  const long minutes = static_cast<long>(static_cast<double>(maxsamples) / wavrate / 60);
+  error = "the script waits " + std::to_string(static_cast<long>(ms / 3600000)) + " hours " +
+          std::to_string(static_cast<long>(ms / 60000) % 60) + " minutes in all, and a WAV file holds at most " +
+          std::to_string(minutes / 60) + " hours " + std::to_string(minutes % 60) + " minutes of sound";
+  return false;
+}
 
 bool openwav(const std::string& path) {
   closewav();

@@ -2,8 +2,14 @@
 // window's audio would be, on the clock in use.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "platform/script.h"
 
 namespace pc {
+// Whether a run of the script fits the format, which holds 4 GiB of sound
+// (13 hours 31 minutes): the script's waits in all. False with a reason.
+bool wavcanhold(const std::vector<ScriptLine>& script, std::string& error);
 // The file appears whole when closed, or not at all (files.h); a failure to
 // open or complete it is reported (outputfailed).
 bool openwav(const std::string& path);

@@ -5,6 +5,7 @@
 // apart); at MASTER the game merges them, and the check lists what it merges.
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -168,6 +169,11 @@ checkresult checkpicture(const std::string& path, FILE* out) {
   std::fprintf(out, "%s\n", path.c_str());
   if (access(path.c_str(), R_OK) != 0) {
     std::fprintf(out, "  cannot read it\n");
+    return checkresult::unreadable;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fprintf(out, "  it is a folder, not a picture\n");
     return checkresult::unreadable;
   }
   if (!drawable(dir, name)) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "grfmake.h"
+#include "imagesize.h"
 #include "platform/files.h"
 
 namespace grfmake {
@@ -159,6 +160,12 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
     error = "cannot open " + pc::fileerror(path, errno);
     return false;
   }
+  long width = 0, height = 0;
+  if (!declaredsize(f.get(), path, width, height, error) || !sizeallowed(width, height, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  std::rewind(f.get());
   unsigned char magic[8] = {};
   size_t n = std::fread(magic, 1, sizeof magic, f.get());
   if (n == 8 && png_sig_cmp(magic, 0, 8) == 0) {

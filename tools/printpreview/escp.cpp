@@ -29,6 +29,7 @@ void putdot(printout& out, double x, double y) {
   int sheet = sheetof(y);
   if (sheet < 0) return;
   if (static_cast<size_t>(sheet) >= out.pages.size()) out.pages.resize(sheet + 1);
+  out.dots++;
   out.pages[sheet].push_back({leftmargin + x, y + topofform - sheet * pagelength});
 }
 
@@ -38,6 +39,7 @@ size_t bitimage(printout& out, head& h, const std::vector<uint8_t>& b, size_t at
   size_t n = 0;
   for (; n < count && at + n < b.size(); ++n) {
     uint8_t column = b[at + n];
+    if (h.x + n / dpi >= printablewidth) continue;  // past the right margin
     for (int pin = 0; pin < 8; ++pin) {
       if (column & (0x80 >> pin)) putdot(out, h.x + n / dpi, h.y + pin * pinpitch);
     }
@@ -63,6 +65,10 @@ printout interpret(const std::vector<uint8_t>& b, size_t maxsheets) {
     if (sheetof(h.y) >= static_cast<int>(maxsheets) || out.pages.size() > maxsheets) {
       out.toolong = true;
       out.pages.resize(maxsheets);
+      return out;
+    }
+    if (out.dots > maxdots) {
+      out.toomuchink = true;
       return out;
     }
     uint8_t c = b[i];

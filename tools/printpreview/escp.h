@@ -20,7 +20,15 @@ struct dot {
 struct printout {
   std::vector<std::vector<dot>> pages;  // at least one, possibly blank
   bool toolong = false;  // the paper ran past the sheet limit: interpreting stopped there
+  size_t dots = 0;
+  bool toomuchink = false;  // the dots ran past their limit: interpreting stopped there
 };
+
+// The most dots a printout keeps (16 bytes each): nine screen dumps that
+// are all ink, several times as many of the game's pictures. Bit-image columns past the right margin are not
+// printed, as a printer drops them, and do not count.
+constexpr size_t maxdots = 2000000;
+constexpr double printablewidth = pagewidth - 2 * leftmargin;
 
 // Dots per inch across of the bit-image densities of ESC *, 0 for unknown.
 double density(int mode);

@@ -30,7 +30,7 @@ constexpr size_t maxinput = 4u << 20;
 
 // The whole input, or the reason it cannot be had.
 std::vector<uint8_t> readinput(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = pc::openreadable(path);
   if (f == nullptr) fail("cannot read " + pc::fileerror(path, errno));
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
@@ -55,8 +55,8 @@ void printhelp() {
       "line feeds by the spacing in force (ESC 1: 7/72 inch), a new sheet at FF.\n"
       "One sheet is written to OUTPUT.png; more are written to OUTPUT-1.png,\n"
       "OUTPUT-2.png and so on. Text characters move the head but are not drawn.\n"
-      "A stream of more than %zu sheets or %zu MB is refused.\n",
-      usage, preview::ppi, maxsheets, maxinput >> 20);
+      "A stream of more than %zu sheets, %zu MB or %zu million dots is refused.\n",
+      usage, preview::ppi, maxsheets, maxinput >> 20, preview::maxdots / 1000000);
 }
 
 std::string pagename(const std::string& output, size_t page, size_t pages) {
@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
     if (out.toolong)
       fail(std::string(argv[1]) + " runs past " + std::to_string(maxsheets) +
            " sheets; printpreview draws printouts up to that length");
+    if (out.toomuchink)
+      fail(std::string(argv[1]) + " prints more than " + std::to_string(preview::maxdots / 1000000) +
+           " million dots; printpreview draws printouts up to that much ink");
     for (size_t p = 0; p < out.pages.size(); ++p) {
       preview::sheet sh = preview::drawsheet(out.pages[p]);
       std::string name = pagename(argv[2], p, out.pages.size()), error;

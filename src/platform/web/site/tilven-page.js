@@ -321,6 +321,7 @@
       if (text.trim()) lastLines = lastLines.concat([text.trim()]).slice(-3);
     },
     printErr: (text) => console.warn(text),
+    stdin: () => null,  // no terminal: reading standard input finds its end, never a dialog
   };
 
   // pending(): input events the game has not taken yet.

@@ -1,0 +1,67 @@
+// Options from the page's address. The page keeps the game's own arguments
+// (the letter), --seed, --adapter, --no-mouse and a --script from its own
+// files; everything else has no meaning there: no terminal to read a script
+// from (the browser would ask in a dialog instead), no files of the
+// player's to write, no window to size, and a run without the page's
+// screen would end at once.
+#include "platform/web/pageoptions.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// The message above the page's "The game has ended", as plain text.
+EM_JS(void, tilven_showrefusal, (const char* text), {
+  const ended = document.getElementById('ended');
+  if (!ended) return;
+  const p = document.createElement('p');
+  p.className = 'refused';
+  p.textContent = UTF8ToString(text);
+  ended.insertBefore(p, ended.firstChild);
+});
+
+}  // namespace
+
+namespace pc {
+
+void showrefusal(const std::string& message) { tilven_showrefusal(message.c_str()); }
+
+void refuseoptionsofnomeaninginthepage(const Options& o) {
+  const struct {
+    bool given;
+    const char* option;
+  } meaningless[] = {{o.headless, "--headless"},
+                     {!o.screenshot.empty(), "--screenshot"},
+                     {!o.transcript.empty(), "--transcript"},
+                     {!o.wav.empty(), "--wav"},
+                     {o.lpt1.has_value(), "--lpt1"},
+                     {o.lpt2.has_value(), "--lpt2"},
+                     {o.scale != 0, "--scale"},
+                     {o.fullscreen, "--fullscreen"},
+                     {!o.pictures.empty(), "--pictures"},
+                     {o.ownpictures, "--own-pictures"},
+                     {o.help, "--help"},
+                     {o.version, "--version"}};
+  std::string message;
+  for (const auto& m : meaningless)
+    if (m.given) {
+      message = std::string(m.option) + " has no meaning in the page";
+      break;
+    }
+  if (message.empty() && !o.script.empty()) {
+    std::FILE* f = openregular(o.script.c_str());
+    if (f != nullptr) std::fclose(f);
+    else message = "--script " + o.script + ": the page reads a script only from a file of its own (" +
+                   fileerror(o.script, errno) + ")";
+  }
+  if (!message.empty()) refuse("tilven", message);
+}
+
+}  // namespace pc

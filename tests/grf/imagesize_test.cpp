@@ -1,0 +1,138 @@
+// grfmake refuses a picture too large to read from the size its header
+// declares, before decoding it: a file of a few dozen bytes can claim a
+// picture of billions of pixels, and a decoder would spend the time and
+// memory of that size first. Every kind of file grfmake reads, run with the
+// tool's memory held to 64 MB.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string be16(unsigned v) { return {static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; }
+std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+std::string zeros(size_t n) { return std::string(n, '\0'); }
+
+struct hostile {
+  const char* file;
+  std::string bytes;
+  const char* size;  // as the refusal gives it
+};
+
+std::vector<hostile> hostileimages() {
+  const std::string bmpinfo = le32(40) + le32(30000) + le32(static_cast<uint32_t>(-30000)) + le16(1) + le16(24) + zeros(24);
+  const std::string bmhd = be16(65000) + be16(65000) + zeros(16);
+  const std::string vp8l = "\x2f" + le32(16383 | 16383u << 14) + zeros(10);
+  return {
+      {"big.jpg",
+       std::string("\xFF\xD8\xFF\xE0") + be16(16) + "JFIF" + zeros(10) + "\xFF\xC0" + be16(17) + "\x08" + be16(65500) +
+           be16(65500) + std::string("\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 10) + "\xFF\xDA" + be16(12) + zeros(600) + "\xFF\xD9",
+       "65500 x 65500"},
+      {"big.gif",
+       "GIF89a" + le16(65535) + le16(65535) + "\x80" + zeros(2) + zeros(3) + "\xFF\xFF\xFF" + "!\xF9\x04" + zeros(4) +
+           std::string(1, '\0') + "," + zeros(4) + le16(65535) + le16(65535) + std::string("\0\x02\x02\x44\x01\0;", 7),
+       "65535 x 65535"},
+      {"big.bmp", "BM" + zeros(8) + le32(54) + bmpinfo + zeros(8), "30000 x 30000"},
+      {"big.ico", le16(0) + le16(1) + le16(1) + zeros(4) + le16(1) + le16(32) + le32(40) + le32(22) + bmpinfo, "30000 x 30000"},
+      {"big.tga", std::string("\0\0\x02", 3) + zeros(9) + le16(25000) + le16(25000) + "\x18" + zeros(31), "25000 x 25000"},
+      {"big.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\"><rect width=\"1\" height=\"1\"/></svg>",
+       "20000 x 20000"},
+      {"mm.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5m\" height=\"5m\" viewBox=\"0 0 1e6 1e6\"/>",
+       "1000000 x 1000000"},
+      {"big.tif", "II*" + std::string(1, '\0') + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(25000) +
+                      le16(257) + le16(4) + le32(1) + le32(25000) + zeros(4),
+       "25000 x 25000"},
+      {"big.webp", "RIFF" + le32(4 + 8 + vp8l.size()) + "WEBPVP8L" + le32(vp8l.size()) + vp8l, "16384 x 16384"},
+      {"big.ppm", "P6\n65500 65500\n255\n" + zeros(12), "65500 x 65500"},
+      {"big.pbm", "P4\n# a comment\n65500 65500\n" + zeros(12), "65500 x 65500"},
+      {"big.png", "\x89PNG\r\n\x1a\n" + be32(13) + "IHDR" + be32(65500) + be32(65500) + "\x08\x02" + zeros(7), "65500 x 65500"},
+      {"big.qoi", "qoif" + be32(20000) + be32(20000) + "\x03" + zeros(16), "20000 x 20000"},
+      {"big.pcx", "\x0A\x05\x01\x08" + le16(0) + le16(0) + le16(64999) + le16(64999) + zeros(116) + "\xC1", "65000 x 65000"},
+      {"big.lbm", "FORM" + be32(4 + 8 + 20 + 12) + "ILBMBMHD" + be32(20) + bmhd + "BODY" + be32(4) + zeros(4),
+       "65000 x 65000"},
+      {"big.xcf", "gimp xcf file" + zeros(1) + be32(60000) + be32(60000) + zeros(20), "60000 x 60000"},
+      {"big.xpm", "/* XPM */\nstatic char *x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n\"aaaa\"};\n", "30000 x 30000"},
+      {"big.xv", "P7 332\n#XVVERSION:Version 2.28\n#END_OF_COMMENTS\n30000 30000 255\n" + zeros(12), "30000 x 30000"},
+  };
+}
+
+TEST(ImageSize, AHugeDeclaredSizeIsRefusedBeforeDecoding) {
+  support::scratch dir("hostile");
+  for (const hostile& h : hostileimages()) {
+    SCOPED_TRACE(h.file);
+    ASSERT_TRUE(support::writefile(dir / h.file, h.bytes));
+    // The data segment held to 64 MB: a decoder that allocated the size its
+    // header claims fails (or is refused for another reason) instead.
+    support::outcome r = support::run(
+        dir, {"/usr/bin/prlimit", "--data=67108864", std::string(TILVEN_BINARY_DIR) + "/grfmake", h.file, "OUT.GRF"},
+        {20});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(std::string(h.file) + ": the picture is " + h.size + " pixels"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "OUT.GRF"));
+  }
+}
+
+// Sizes the header cannot give are refused too, never left to the decoder.
+TEST(ImageSize, AHeaderWithoutASizeIsRefused) {
+  support::scratch dir("nosize");
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"nosize.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle cx=\"1e9\" cy=\"1e9\" r=\"5\"/></svg>"},
+      {"short.jpg", "\xFF\xD8\xFF\xE0" + be16(16) + "JFIF"},
+      {"short.gif", "GIF89a" + le16(10)},
+      {"manycolours.xpm", "/* XPM */\nstatic char *x[] = {\n\"4 4 2000000000 1\",\n\"a c #000000\"};\n"},
+  };
+  for (const auto& [file, bytes] : cases) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(support::writefile(dir / file, bytes));
+    support::outcome r = support::tool("grfmake", dir, {file, "OUT.GRF"}, {20});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(std::string("grfmake: ") + file + ": "), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "OUT.GRF"));
+  }
+}
+
+// Pictures of ordinary sizes are read as before, whatever their kind.
+TEST(ImageSize, OrdinaryPicturesAreRead) {
+  support::scratch dir("ordinary");
+  std::string pixels;
+  for (int y = 0; y < 48; y++)
+    for (int x = 0; x < 64; x++) pixels += y < 24 ? std::string("\x30\x60\xC0", 3) : std::string("\x20\xC0\x40", 3);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"ok.bmp", "BM" + le32(54 + pixels.size()) + zeros(4) + le32(54) + le32(40) + le32(64) + le32(48) + le16(1) +
+                     le16(24) + zeros(24) + pixels},
+      {"ok.tga", std::string("\0\0\x02", 3) + zeros(9) + le16(64) + le16(48) + "\x18" + std::string(1, '\0') + pixels},
+      {"ok.svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64mm\" "
+                 "height=\"48mm\" viewBox=\"0 0 64 48\"><rect width=\"64\" height=\"24\" fill=\"#c03030\"/></svg>"},
+      {"box.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0,0,640,480\"><circle cx=\"320\" cy=\"240\" "
+                  "r=\"100\" fill=\"blue\"/></svg>"},
+      {"ok.xpm", "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #FF0000\",\n\"b c #0000FF\",\n\"aabb\",\n\"bbaa\"};\n"},
+  };
+  for (const auto& [file, bytes] : cases) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(support::writefile(dir / file, bytes));
+    support::outcome r = support::tool("grfmake", dir, {file, "OUT.GRF"}, {60});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "OUT.GRF"));
+    fs::remove(dir / "OUT.GRF");
+  }
+}
+
+TEST(GrfmakeCheck, AFolderIsCalledAFolder) {
+  support::scratch dir("checkfolder");
+  support::outcome r = support::tool("grfmake", dir, {"--check", "."}, {20});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("it is a folder, not a picture"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("bound to the name"), std::string::npos) << r.out;
+}
+
+}  // namespace
