@@ -120,10 +120,10 @@ TEST(ImageSize, OrdinaryPicturesAreRead) {
   for (const auto& [file, bytes] : cases) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(support::writefile(dir / file, bytes));
-    support::outcome r = support::tool("grfmake", dir, {file, "OUT.GRF"}, {60});
+    support::outcome r = support::tool("grfmake", dir, {file, "OUT.PCX"}, {60});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::exists(dir / "OUT.GRF"));
-    fs::remove(dir / "OUT.GRF");
+    EXPECT_TRUE(fs::exists(dir / "OUT.PCX"));
+    fs::remove(dir / "OUT.PCX");
   }
 }
 

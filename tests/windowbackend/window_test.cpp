@@ -225,15 +225,17 @@ TEST_F(Window, AltEnterFillsTheScreenAndComesBack) {
   EXPECT_EQ(readfile(dir_ / "full"), "WIDTH=1024 HEIGHT=768 ") << log();
   EXPECT_GE(std::atoi(readfile(dir_ / "colours").c_str()), 3) << "the full screen does not show the picture";
   EXPECT_EQ(readfile(dir_ / "after"), "WIDTH=640 HEIGHT=480 ") << log();
-  EXPECT_EQ(status(), 0) << log();
+  EXPECT_EQ(status(), 128 + 15) << log();
 }
 
-TEST_F(Window, AQuitRequestEndsWithStatusZero) {
+TEST_F(Window, SigtermEndsWithItsStatusAndWritesTheOutputs) {
   if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  // Closing the window arrives as a quit request; so does SIGTERM, which is
-  // what an ending session sends, and which a bare X server can deliver.
+  // SIGTERM is what an ending session sends: the outputs are written as at
+  // any other end, and the status tells the signal.
   game("--screenshot end.png", "findwindow; waitfor TILVEN\nkill -TERM $P\n");
-  expectexitzero();
+  EXPECT_EQ(status(), 128 + 15) << log();
+  ASSERT_FALSE(transcript().empty()) << log();
+  EXPECT_EQ(transcript().back(), "exit 143");
   EXPECT_TRUE(fs::exists(dir_ / "end.png"));
 }
 
