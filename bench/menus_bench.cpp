@@ -9,7 +9,7 @@
 
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -9,7 +9,7 @@
 
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/play.h"
 #include "game/score.h"
 #include "game/start.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/pcxkit.h"

@@ -5,7 +5,7 @@
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/play.h"
 #include "game/score.h"
 #include "game/view.h"

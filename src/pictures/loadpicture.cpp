@@ -3,7 +3,7 @@
 #include "pictures/loadpicture.h"
 
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "pictures/grf.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"

@@ -6,7 +6,7 @@
 
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "kittest.h"
 #include "support/files.h"
 #include "support/transcript.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
