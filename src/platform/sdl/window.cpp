@@ -269,6 +269,8 @@ class Window : public Backend {
     return input;
   }
 
+  static_assert(int{SDL_SCANCODE_A} == usb_a && int{SDL_SCANCODE_KP_PERIOD} == usb_kp_period,
+                "SDL numbers the keys by their USB usage, as the key table does");
   bool key(const SDL_KeyboardEvent& k) {
     SDL_Scancode sc = k.keysym.scancode;
     Uint16 mod = k.keysym.mod;
@@ -377,8 +379,10 @@ Area fourbythree(int w, int h) {
   return a;
 }
 
-void usewindow(const std::vector<ScriptLine>& script) {
-  setbackend(std::make_unique<Window>(script));
-}
-
 }  // namespace pc
+
+// The entry of the window module, which the program loads when it opens a
+// window (platform/window.h).
+extern "C" __attribute__((visibility("default"))) void tilven_usewindow(const std::vector<pc::ScriptLine>& script) {
+  pc::setbackend(std::make_unique<pc::Window>(script));
+}
