@@ -16,7 +16,7 @@
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/options.h"
+#include "platform/private/options.h"
 #include "support/backend.h"
 #include "support/planner.h"
 #include "support/run.h"

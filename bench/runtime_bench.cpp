@@ -6,7 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/synth.h"
+#include "platform/private/synth.h"
 #include "sound/music.h"
 #include "sound/tunes.h"
 

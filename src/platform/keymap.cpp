@@ -2,7 +2,7 @@
 // 0, the one the program uses) reports it. Combinations that only the later
 // "enhanced" service knows (Alt+arrows, F11, Ctrl+Up, ...) give nothing here,
 // as they did to a program of that time.
-#include "platform/keymap.h"
+#include "platform/private/keymap.h"
 
 #include <cctype>
 

@@ -1,13 +1,13 @@
 // The platform options: every argument that begins with "--" is ours and is
 // taken out, so the game sees only its one-letter interface.
-#include "platform/options.h"
+#include "platform/private/options.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // Outputs kept apart from the inputs and from each other.
-#include "platform/outputcheck.h"
+#include "platform/private/outputcheck.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxdecode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/private/backend.h"
+#include "platform/private/options.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <ctime>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/options.h"
-#include "platform/screen.h"
-#include "platform/transcript.h"
-#include "platform/wav.h"
+#include "platform/private/backend.h"
+#include "platform/private/options.h"
+#include "platform/private/screen.h"
+#include "platform/private/transcript.h"
+#include "platform/private/wav.h"
 
 namespace {
 // The portable generator from the C standard's example: the same sequence

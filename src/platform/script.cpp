@@ -1,6 +1,6 @@
 // Script lines: parsed once into single events, then played one at a time at
 // the program's checks for input.
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/keymap.h"
+#include "platform/private/screen.h"
+#include "platform/private/keymap.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 #include "platform/tools.h"
 
 #include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "platform/window.h"
+#include "platform/private/window.h"
 
 namespace pc {
 

@@ -16,7 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/pcxkit.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pcxtest {
 

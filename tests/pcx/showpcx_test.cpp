@@ -12,8 +12,8 @@
 #include "support/transcript.h"
 #include "pictures/loadpicture.h"
 #include "platform/clock.h"
-#include "platform/pcxdecode.h"
-#include "platform/transcript.h"
+#include "platform/private/pcxdecode.h"
+#include "platform/private/transcript.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 #include "support/backend.h"
 #include "support/recording.h"
 

@@ -2,7 +2,7 @@
 // Num Lock, Ctrl and Alt rules.
 #include <gtest/gtest.h>
 
-#include "platform/keymap.h"
+#include "platform/private/keymap.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/private/options.h"
 #include "support/files.h"
 #include "support/run.h"
 

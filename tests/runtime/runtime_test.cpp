@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 #include "support/files.h"
 
 namespace {

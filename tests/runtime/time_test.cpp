@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/audio.h"

@@ -8,7 +8,7 @@
 #include "state/gamestate.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/options.h"
+#include "platform/private/options.h"
 
 namespace plan {
 

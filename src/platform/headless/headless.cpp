@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 
 namespace pc {
 

@@ -1,10 +1,11 @@
 // The headless backend: no window, no sound device, a virtual clock that
 // moves only when the program waits or finds no input waiting.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/pointershape.h"
+#include "platform/private/pointershape.h"
 
 namespace pc {
 

@@ -1,6 +1,7 @@
 // The mouse driver's pointer, drawn on the window only (never into the
 // framebuffer, so screenshots and getimage never see it).
 #pragma once
+#include "platform/private/internal.h"
 #include <SDL.h>
 
 namespace pc {

@@ -19,18 +19,18 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
-#include "platform/options.h"
-#include "platform/realtime.h"
+#include "platform/private/options.h"
+#include "platform/private/realtime.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 #include "platform/speaker.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/displaywait.h"
-#include "platform/keymap.h"
+#include "platform/private/keymap.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/present.h"
 

@@ -2,6 +2,7 @@
 // palettes, read from a block of bytes with every access bounds-checked.
 // Pure: no screen, no files.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -2,11 +2,12 @@
 // may write over the script, over another output, or over a picture in the
 // folder being played, by any name.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/script.h"
+#include "platform/private/options.h"
+#include "platform/private/script.h"
 
 namespace pc {
 

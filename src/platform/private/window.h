@@ -6,9 +6,10 @@
 // (windowmodule.cpp) and entered at tilven_usewindow; in the browser the
 // page is linked in.
 #pragma once
+#include "platform/private/internal.h"
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace pc {
 // Installs the window backend; the script (maybe empty) plays in real time

@@ -2,6 +2,7 @@
 // table of rows (options.cpp), from which the parser, the help, the paths
 // kept relative to the start folder and the list of outputs all come.
 #pragma once
+#include "platform/private/internal.h"
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // The one small interface behind which a window (SDL) or a headless run sits.
 // Everything else of the rebuilt PC is shared by both.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <memory>
 

@@ -2,6 +2,7 @@
 // a key gives with Shift, Ctrl, Alt, Caps Lock and Num Lock, the names that
 // scripts use for keys, and the word of a typed character.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 // The speaker's sound written to a mono 16-bit WAV file, rendered as the
 // window's audio would be, on the clock in use.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 
 namespace pc {

@@ -5,10 +5,11 @@
 // the screen's size nothing is blended at all. Shared by the backends that
 // draw the picture themselves.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 
