@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "state/gamestate.h"

@@ -27,7 +27,7 @@ constexpr unsigned seed = 9;
 
 // A screen with the picture drawn and the buffers of a MASTER puzzle taken.
 void prepare() {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   pc::Options o = pc::options();
   o.seed = seed;
   pc::setoptions(o);

@@ -15,13 +15,6 @@
 
 screeninfotype screeninfo;
 
-const char* const errormessages[4] = {
-    "GRAPHICS ERROR\n",
-    "OUT OF MEMORY ERROR\n",
-    "INPUT FILE ERROR \n",
-    "GRF INPUT FILE ERROR\n",
-};
-
 namespace {
 
 // The driver a forcing letter asks for; 0 lets detection decide.
@@ -137,14 +130,4 @@ void videosetup(int argc, char** argv) {
   screeninfo.charheight = static_cast<int16_t>(textheight("H"));
   screeninfo.backcolour = 0;
   screeninfo.maxcolour = static_cast<uint16_t>(screeninfo.numcolours - 1);
-}
-
-void errorexit(uint8_t index) {
-  closegraph();
-  // Only four texts exist; an index past them still ends the program with
-  // the general one rather than reading beyond the table.
-  if (index >= sizeof errormessages / sizeof errormessages[0]) index = 0;
-  std::puts(errormessages[index]);
-  std::fflush(stdout);
-  pc::terminate(1);
 }

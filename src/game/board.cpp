@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "devices/errorexit.h"
 #include "devices/screeninfo.h"
 #include "state/gamestate.h"
 #include "state/levels.h"

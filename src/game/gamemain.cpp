@@ -60,7 +60,8 @@ void playpuzzle() {
   showstatus();
 
   while (gamestate.puzzleover == 0) {
-    if (playinput() == 1) gamestate.newpicture = checksolved();
+    // A solved picture is done with: the picker comes next.
+    if (playinput() == 1 && checksolved() == 1) gamestate.newpicture = 1;
     if (gamestate.puzzleover == 0) blinkcursor();
   }
   releaseimages();

@@ -2,6 +2,7 @@
 // squares, and the blinking frame of the keyboard cursor.
 #include <cstdint>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"

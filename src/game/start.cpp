@@ -2,6 +2,7 @@
 // numbered, the solved board kept on page 1, and the scramble in view.
 #include <cstdint>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"

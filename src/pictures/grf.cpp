@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "devices/errorexit.h"
 #include "devices/screeninfo.h"
 #include "pictures/grfrules.h"
 #include "platform/files.h"

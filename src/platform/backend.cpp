@@ -15,7 +15,7 @@ void noteactivity() { ++activity; }
 uint64_t activitycount() { return activity; }
 
 Backend& backend() {
-  if (!current) usetestbackend();
+  if (!current) useendlessheadless();
   return *current;
 }
 

@@ -133,7 +133,7 @@ inline std::vector<uint8_t> rows(const std::vector<std::string>& picture) {
 class GrfTest : public ::testing::Test {
  protected:
   void open(char letter, const char* adapter = "vga") {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::setadapter(adapter);
     support::startvideo(std::string(1, letter));
   }

@@ -22,7 +22,7 @@ void sentinel(uint16_t, uint16_t, uint16_t, uint16_t) {}
 class MouseInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::keyclear();
     pc::mousedrv_setpresent(true);
     pc::mousedrv_update(0, 0, 0);  // no button left down by an earlier test

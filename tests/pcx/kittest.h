@@ -168,7 +168,7 @@ inline double blockgreyerror(const Picture& p) {
 class Kit : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::setadapter("vga");
   }
   void TearDown() override { closegraph(); }

@@ -111,7 +111,7 @@ TEST_F(ShowPcx, EveryOutcomeWithItsMessage) {
       EXPECT_EQ(getpixel(300, 150), 1u) << "screen left as it was";
     }
     closegraph();
-    pc::usetestbackend();
+    pc::useendlessheadless();
   }
 }
 

@@ -28,7 +28,7 @@ class BoardTest : public ::testing::Test {
  protected:
   // mouse: whether a mouse driver answers and play is by mouse.
   void open(const char* letter, uint8_t level, bool mouse = false) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::setadapter("vga");
     support::startvideo(letter);
     char prog[] = "tilven";

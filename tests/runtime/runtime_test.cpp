@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TranscriptQuoting,
                                            quotecase{"caf\xC3\xA9", "\"caf\xC3\xA9\""}));
 
 TEST(Transcript, LinesCarryTheClockWithThreeDecimals) {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   support::scratch dir;
   ASSERT_TRUE(pc::opentranscript((dir / "t.txt").string()));
   pc::transcripttext(319, 339, 1, "NO \"GRF\" FILE");

@@ -21,7 +21,7 @@ namespace {
 class MessageLine : public ::testing::Test {
  protected:
   void start(const char* letter) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     support::startvideo(letter);
     record = std::make_unique<support::recording>();
     ASSERT_TRUE(record->ok());

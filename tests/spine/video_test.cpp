@@ -71,7 +71,7 @@ const lettercase lettercases[] = {
 class VideoSetup : public ::testing::TestWithParam<lettercase> {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     gamestate.flashcursor = 1;  // must be cleared by every letter but J
   }
   void TearDown() override {

@@ -33,7 +33,7 @@ struct board {
 // The board after the scramble of the first puzzle of a run with this seed.
 inline board scrambled(const std::filesystem::path& dir, unsigned seed, const char* letter,
                        uint8_t level, const char* picture = "TILVEN.GRF") {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   pc::Options o = pc::options();
   o.seed = seed;
   pc::setoptions(o);

@@ -33,8 +33,6 @@ class SharpScaler {
  public:
   // A source of sw x sh pixels shown as ow x oh.
   void setup(int sw, int sh, int ow, int oh);
-  int outwidth() const { return ow_; }
-  int outheight() const { return oh_; }
   // The output pixels that show anything of the source rectangle r.
   Rect affected(const Rect& r) const;
   // Writes the output rectangle o from src (sw x sh pixels, 0x00RRGGBB) to

@@ -341,7 +341,7 @@ class Window : public Backend {
     int mx = 0, my = 0;
     mousedrv_position(&mx, &my);
     const int units = std::max(1, mousedrv_xunits());
-    warppointer(window_, nullptr, presenter_->picture(), s.width, s.height, mx / units, my);
+    warppointer(window_, presenter_->picture(), s.width, s.height, mx / units, my);
     hostpointer_.followed(mx / units * units, my);
   }
 
