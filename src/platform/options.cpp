@@ -62,7 +62,8 @@ const std::vector<OptionRow> rows = {
     {"lpt2", "PATH", "where printer 1's bytes go (appended)", fromstart | output | appended, nullptr, nullptr,
      &Options::lpt2, nullptr},
     {"seed", "N", "seed the random generator with N", 0, nullptr, nullptr, nullptr, readseed},
-    {"adapter", "NAME", "the adapter detection finds: ", 0, nullptr, &Options::adapter, nullptr, nullptr},
+    // The adapter's help is the adapters' names, from their own table.
+    {"adapter", "NAME", "", 0, nullptr, &Options::adapter, nullptr, nullptr},
     {"no-mouse", nullptr, "no mouse driver answers", 0, &Options::nomouse, nullptr, nullptr, nullptr},
     {"scale", "N", "window size N times 640x480", 0, nullptr, nullptr, nullptr, readscale},
     {"fullscreen", nullptr, "start in full screen (Alt+Enter toggles)", 0, &Options::fullscreen, nullptr,
@@ -109,7 +110,6 @@ std::string optionhelp() {
     line.resize(std::max(line.size() + 1, helpcolumn), ' ');
     for (const char* c = row.help; *c; c++)
       line += *c == '\n' ? "\n" + std::string(helpcolumn, ' ') : std::string(1, *c);
-    // The adapters' names come from their own table.
     if (std::strcmp(row.name, "adapter") == 0) line += adapternames();
     out += line + "\n";
   }

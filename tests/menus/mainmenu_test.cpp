@@ -117,10 +117,10 @@ TEST_F(MainMenuTest, LevelMenuOpensOnNoviceThenOnTheLevelLastChosen) {
   std::vector<int> bars;
   downs(3);
   key(enter);
-  then([&] { bars.push_back(barrow(5, 10)); });
+  then([&] { bars.push_back(barrow(levels.count, 10)); });
   keys({down, down, enter});  // EXPERT
   keys({down, down, down, enter});
-  then([&] { bars.push_back(barrow(5, 10)); });
+  then([&] { bars.push_back(barrow(levels.count, 10)); });
   keys({esc, esc});
   mainmenu();
   EXPECT_EQ(bars, (std::vector<int>{1, 3}));
