@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
   }
   if (name.empty()) std::abort();
-  pc::usetestbackend();
+  pc::useendlessheadless();
   return 0;
 }
 
