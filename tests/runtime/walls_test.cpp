@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/run.h"
@@ -49,6 +50,24 @@ TEST(Walls, EveryInternalPlatformHeaderStopsGameCode) {
   EXPECT_NE(refused.err.find("a platform-internal header"), std::string::npos) << refused.err;
   support::outcome allowed = compileasgame(dir, "platform/graphics.h");
   EXPECT_EQ(allowed.status, 0) << allowed.err;
+}
+
+// The game's folders include downwards only: the loops (game/) over the
+// subsystems, everything over state/, which includes none of them.
+TEST(Walls, GameFoldersIncludeDownwardsOnly) {
+  struct wall {
+    const char* folder;
+    std::vector<std::string> above;  // folders it may not include
+  };
+  const wall walls[] = {
+      {"ui", {"game/"}},      {"pictures", {"game/"}}, {"sound", {"game/"}},
+      {"devices", {"game/"}}, {"state", {"game/", "ui/", "pictures/", "sound/", "devices/"}},
+  };
+  for (const wall& w : walls)
+    for (const auto& e : fs::directory_iterator(source / w.folder))
+      for (const std::string& line : support::lines(support::readfile(e.path())))
+        for (const std::string& above : w.above)
+          EXPECT_NE(line.rfind("#include \"" + above, 0), 0u) << e.path() << ": " << line;
 }
 
 }  // namespace
