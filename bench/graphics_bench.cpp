@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
 #include "support/backend.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

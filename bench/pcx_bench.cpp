@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/pcxcolour.h"
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxcolour.h"
+#include "platform/private/pcxdecode.h"
 
 namespace {
 

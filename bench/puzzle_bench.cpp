@@ -9,14 +9,14 @@
 
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/play.h"
 #include "game/score.h"
 #include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/options.h"
+#include "platform/private/options.h"
 #include "support/backend.h"
 #include "support/planner.h"
 #include "support/run.h"
@@ -27,7 +27,7 @@ constexpr unsigned seed = 9;
 
 // A screen with the picture drawn and the buffers of a MASTER puzzle taken.
 void prepare() {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   pc::Options o = pc::options();
   o.seed = seed;
   pc::setoptions(o);

@@ -6,14 +6,14 @@
 
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace {
 
 // One empty check: the virtual clock moves by a millisecond. A second of
 // polling costs 1000 of these.
 void BM_HeadlessEmptyPoll(benchmark::State& state) {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   for (auto _ : state) benchmark::DoNotOptimize(bioskey(1));
 }
 BENCHMARK(BM_HeadlessEmptyPoll);
@@ -23,7 +23,7 @@ void BM_ScriptTypedAndRead(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 100; i++) text += "type The quick brown fox\nwait 10\n";
   for (auto _ : state) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::testscript(text);
     while (!pc::testscriptdone()) {
       if (bioskey(1)) bioskey(0);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/synth.h"
+#include "platform/private/synth.h"
 #include "sound/music.h"
 #include "sound/tunes.h"
 
@@ -46,7 +46,7 @@ BENCHMARK(BM_SynthArpeggio);
 // The whole title tune through the player on the virtual clock: parsing,
 // speaker changes and clock steps, without any rendering.
 void BM_PlayTitleTune(benchmark::State& state) {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   for (auto _ : state) {
     musicstate = {48, 45, 5, 200, 7, 0, 0, nullptr, 0, 0, nullptr};
     for (const char* s : titletune) playtune(s);

@@ -22,7 +22,7 @@
 #include "pictures/grfrules.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
   }
   if (name.empty()) std::abort();
-  pc::usetestbackend();
+  pc::useendlessheadless();
   return 0;
 }
 

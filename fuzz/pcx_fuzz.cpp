@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/pcxcolour.h"
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxcolour.h"
+#include "platform/private/pcxdecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pcx::Image image;

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libpng-dev libgtest-dev
           libbenchmark-dev xvfb xdotool netpbm imagemagick clang bc time procps
-          openbox debhelper lintian dpkg-dev
+          openbox debhelper lintian dpkg-dev appstream
           emscripten chromium python3)
 # npm for the browser tests' driver; a node from elsewhere may bring its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

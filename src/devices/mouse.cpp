@@ -4,7 +4,7 @@
 #include "devices/mouse.h"
 
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -6,10 +6,12 @@
 #include "platform/mousedriver.h"
 
 struct mousestatetype {
-  volatile uint16_t events;  // event bits of the last driver call; 0 once taken
-  volatile uint16_t buttons;
-  volatile uint16_t x;       // mouse units
-  volatile uint16_t y;       // pixels
+  // Written by the handler, which the driver calls within the game's own
+  // calls (never from another thread), so plain fields.
+  uint16_t events;  // event bits of the last driver call; 0 once taken
+  uint16_t buttons;
+  uint16_t x;       // mouse units
+  uint16_t y;       // pixels
 };
 
 struct mouseinfotype {
@@ -24,13 +26,6 @@ extern mouseinfotype mouseinfo;
 // movement too in a menu, where the bar follows the pointer.
 constexpr uint16_t playmask = 254;
 constexpr uint16_t menumask = 255;
-
-// The key words the game compares whole: the BIOS scan code in the high
-// byte, the character in the low one.
-constexpr uint16_t keyesc = 0x011B, keyenter = 0x1C0D, keyspace = 0x3920;
-constexpr uint16_t keyup = 0x4800, keydown = 0x5000, keyleft = 0x4B00, keyright = 0x4D00;
-constexpr uint16_t keyhome = 0x4700, keypgup = 0x4900, keyend = 0x4F00, keypgdn = 0x5100;
-constexpr uint16_t keybigv = 0x2F56, keysmallv = 0x2F76;
 
 mouseinfotype* mousereset();
 void mouseshow();

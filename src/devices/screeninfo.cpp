@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/pcxkit.h"
@@ -14,13 +14,6 @@
 #include "sound/music.h"
 
 screeninfotype screeninfo;
-
-const char* const errormessages[4] = {
-    "GRAPHICS ERROR\n",
-    "OUT OF MEMORY ERROR\n",
-    "INPUT FILE ERROR \n",
-    "GRF INPUT FILE ERROR\n",
-};
 
 namespace {
 
@@ -137,14 +130,4 @@ void videosetup(int argc, char** argv) {
   screeninfo.charheight = static_cast<int16_t>(textheight("H"));
   screeninfo.backcolour = 0;
   screeninfo.maxcolour = static_cast<uint16_t>(screeninfo.numcolours - 1);
-}
-
-void errorexit(uint8_t index) {
-  closegraph();
-  // Only four texts exist; an index past them still ends the program with
-  // the general one rather than reading beyond the table.
-  if (index >= sizeof errormessages / sizeof errormessages[0]) index = 0;
-  std::puts(errormessages[index]);
-  std::fflush(stdout);
-  pc::terminate(1);
 }

@@ -27,7 +27,5 @@ extern screeninfotype screeninfo;
 // inside that frame, which the band covers again when it is drawn.
 constexpr int16_t messagetop(int16_t maxy) { return static_cast<int16_t>(maxy - 12); }
 constexpr int16_t picturebottom(int16_t maxy) { return static_cast<int16_t>(maxy - 11); }
-extern const char* const errormessages[4];
 
 void videosetup(int argc, char** argv);
-[[noreturn]] void errorexit(uint8_t index);

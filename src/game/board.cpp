@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 
+#include "devices/errorexit.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 
@@ -20,9 +22,6 @@ void* squarebuf1;
 void* squarebuf2;
 
 namespace {
-
-// Columns (and rows) of KID'S, NOVICE, MEDIUM, EXPERT and MASTER.
-constexpr int16_t levelgrid[5] = {3, 4, 6, 8, 9};
 
 void* allocorexit(unsigned size) {
   void* p = std::malloc(size);
@@ -47,9 +46,9 @@ void makedash(void* image, int x2, int y2) {
 }  // namespace
 
 void setgrid(uint8_t level) {
-  if (level > 4) level = 4;  // no grid beyond MASTER's
-  gridcols = levelgrid[level];
-  gridrows = levelgrid[level];
+  if (level >= levels.count) level = static_cast<uint8_t>(levels.count - 1);  // no grid beyond the last
+  gridcols = levels[level].grid;
+  gridrows = levels[level].grid;
   squarewidth = static_cast<int16_t>(screeninfo.maxx / gridcols);
   squareheight = static_cast<int16_t>(picturebottom(screeninfo.maxy) / gridrows - 1);
 }

@@ -21,7 +21,7 @@ extern void* vsave;
 extern void* squarebuf1;
 extern void* squarebuf2;
 
-// Sets the grid of a level (0 KID'S .. 4 MASTER) from the screen metrics.
+// Sets the grid of a level (a row of the level table) from the screen metrics.
 void setgrid(uint8_t level);
 void allocimages();
 void releaseimages();  // in the order hdash, vdash, hsave, vsave, squarebuf1, squarebuf2

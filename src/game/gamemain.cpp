@@ -6,7 +6,8 @@
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
 #include "game/play.h"
 #include "game/score.h"
 #include "game/start.h"
@@ -35,8 +36,7 @@ void startingsettings() {
   gamestate.newpicture = 0;
   gamestate.soundon = 1;
   gamestate.picturesource = 1;
-  gamestate.level = 1;
-  setgrid(gamestate.level);
+  gamestate.level = startinglevel;
   gamestate.picturename = "TILVEN.GRF";
 }
 
@@ -46,6 +46,7 @@ void playpuzzle() {
   gamestate.puzzleover = 0;
   gamestate.cursorcol = 0;
   gamestate.cursorrow = 0;
+  setgrid(gamestate.level);
   allocimages();
   loadpicture(gamestate.picturename.c_str());
   if (!startpuzzle()) {
@@ -59,7 +60,8 @@ void playpuzzle() {
   showstatus();
 
   while (gamestate.puzzleover == 0) {
-    if (playinput() == 1) gamestate.newpicture = checksolved();
+    // A solved picture is done with: the picker comes next.
+    if (playinput() == 1 && checksolved() == 1) gamestate.newpicture = 1;
     if (gamestate.puzzleover == 0) blinkcursor();
   }
   releaseimages();

@@ -2,10 +2,11 @@
 // squares, and the blinking frame of the keyboard cursor.
 #include <cstdint>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/play.h"
 #include "game/score.h"
 #include "game/view.h"

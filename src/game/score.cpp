@@ -6,7 +6,7 @@
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/score.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
 #include "game/similar.h"
 #include "platform/graphics.h"
 #include "ui/message.h"
@@ -20,9 +21,8 @@ void findsimilar() {
     }
   }
 
-  // GRF pictures are only searched at MASTER, where the squares are small
-  // enough for plain areas to fill whole squares often.
-  bool search = gamestate.picturesource == 0 || gamestate.level == 4;
+  // GRF pictures are only searched at the levels that say so (MASTER).
+  bool search = gamestate.picturesource == 0 || levels[gamestate.level].mergegrf;
   // Each square is compared only with those in the rectangle to its right
   // and below (rows from its own, columns from its own), not with every
   // later square in reading order: two look-alikes of which one stands down

@@ -2,10 +2,11 @@
 // numbered, the solved board kept on page 1, and the scramble in view.
 #include <cstdint>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/similar.h"
 #include "game/start.h"
 #include "pictures/picker.h"

@@ -5,7 +5,8 @@
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
 #include "game/score.h"
 #include "game/view.h"
 #include "platform/clock.h"
@@ -49,7 +50,7 @@ void viewpicture() {
   if (squarebuf1 == nullptr || squarebuf2 == nullptr) return;
 
   putmessage("Unscrambling ...", 0, 0, 0);
-  if (gamestate.level != 0 && gamestate.views < 999) gamestate.views++;
+  if (!levels[gamestate.level].freeviews && gamestate.views < 999) gamestate.views++;
   if (gamestate.views > 3) gamestate.score = static_cast<int16_t>(gamestate.score - 10);
 
   if (screeninfo.secondpage == 1) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "devices/errorexit.h"
 #include "devices/screeninfo.h"
 #include "pictures/grfrules.h"
 #include "platform/files.h"
@@ -81,21 +82,10 @@ int namefailures(const char* name, const int check[4]) {
   return failures;
 }
 
-}  // namespace
-
-void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
-             int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
-  // Anything but a regular file does not open (a FIFO would block for good).
-  FILE* f = pc::openregular(filename);
-  if (f == nullptr) errorexit(2);
-
-  // A zero divisor would fault; such a caller means "unscaled".
-  if (xdivisor < 1) xdivisor = 1;
-  if (ydivisor < 1) ydivisor = 1;
-
-  // The header, field by field, with the palette set as it goes by.
+// The header, field by field, with the palette set as it goes by, and the
+// four name checks; returns the checks it failed.
+int readheader(FILE* f, uint8_t colourclass, grfheadertype& h, int check[4]) {
   int failures = 0;
-  grfheadertype h;
   h.datalength = static_cast<int16_t>(readword(f));
   h.reserved2 = static_cast<uint8_t>(std::fgetc(f));
   h.reserved3 = static_cast<uint8_t>(std::fgetc(f));
@@ -134,7 +124,6 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
     h.stamp[i] = static_cast<char>(c);
     if (c < grfrules::stampfirst || c > grfrules::stamplast) failures++;
   }
-  int check[4];
   check[0] = std::fgetc(f);
   std::fgetc(f);
   check[1] = std::fgetc(f);
@@ -143,21 +132,11 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   std::fgetc(f);
   check[3] = std::fgetc(f);
   for (int i = 0; i < 3; i++) std::fgetc(f);
+  return failures;
+}
 
-  // Name check 1 is anything; the other three bind the file to its name,
-  // in upper case as DOS names are. A file bound to its name as stored, in
-  // whatever case, is still accepted. A check read past the end of the file
-  // is EOF and matches nothing.
-  if (check[0] != EOF) {
-    failures += std::min(namefailures(grfrules::checkedname(filename).c_str(), check),
-                         namefailures(filename, check));
-  } else {
-    failures += 3;
-  }
-
-  h.bottomlimit = grfrules::bottomlimit(picturebottom(screeninfo.maxy), h.bottomlimit);
-
-  // The picture area in paper, the message, and the frame in ink.
+// The picture area in paper, the message, and the frame in ink.
+void drawframe(const char* message, int16_t ink, int16_t paper) {
   setfillstyle(SOLID_FILL, paper);
   bar(0, 0, screeninfo.maxx, picturebottom(screeninfo.maxy));
   setfillstyle(EMPTY_FILL, 0);
@@ -165,8 +144,12 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   setcolor(ink);
   rectangle(0, 0, screeninfo.maxx, messagetop(screeninfo.maxy));
   setcolor(paper);
+}
 
-  // The outline.
+// The outline, run-length coded, in ink; returns the name checks met in the
+// data that failed.
+int drawoutline(FILE* f, const grfheadertype& h, const int check[4], int16_t ink, int16_t xdivisor,
+                uint8_t ydivisor) {
   streamtype s;
   s.file = f;
   s.position = 0;
@@ -208,14 +191,11 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
       y++;
     }
   }
-  failures += s.failures;
+  return s.failures;
+}
 
-  if (failures != 0) {
-    std::fclose(f);
-    errorexit(3);
-  }
-
-  // The fills, one seed at a time, until no whole record is left.
+// The fills, one seed at a time, until no whole record is left.
+void drawfills(FILE* f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
   unsigned char record[sizeof(grffilltype)];
   while (std::fread(record, sizeof record, 1, f) == 1) {
     grffilltype fill;
@@ -234,6 +214,43 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
     }
     floodfill(fill.x / xdivisor, fill.y / ydivisor, 0);
   }
+}
+
+}  // namespace
+
+void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
+             int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
+  // Anything but a regular file does not open (a FIFO would block for good).
+  FILE* f = pc::openregular(filename);
+  if (f == nullptr) errorexit(2);
+
+  // A zero divisor would fault; such a caller means "unscaled".
+  if (xdivisor < 1) xdivisor = 1;
+  if (ydivisor < 1) ydivisor = 1;
+
+  grfheadertype h;
+  int check[4];
+  int failures = readheader(f, colourclass, h, check);
+
+  // Name check 1 is anything; the other three bind the file to its name,
+  // in upper case as DOS names are. A file bound to its name as stored, in
+  // whatever case, is still accepted. A check read past the end of the file
+  // is EOF and matches nothing.
+  if (check[0] != EOF) {
+    failures += std::min(namefailures(grfrules::checkedname(filename).c_str(), check),
+                         namefailures(filename, check));
+  } else {
+    failures += 3;
+  }
+
+  h.bottomlimit = grfrules::bottomlimit(picturebottom(screeninfo.maxy), h.bottomlimit);
+  drawframe(message, ink, paper);
+  failures += drawoutline(f, h, check, ink, xdivisor, ydivisor);
+  if (failures != 0) {
+    std::fclose(f);
+    errorexit(3);
+  }
+  drawfills(f, colourclass, paper, xdivisor, ydivisor);
 
   setfillstyle(EMPTY_FILL, ink);
   std::fclose(f);

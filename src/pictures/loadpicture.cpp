@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "pictures/grf.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/files.h"
 #include "ui/message.h"
 #include "ui/popup.h"

@@ -1,6 +1,6 @@
 // The backend in use. A program that never chose one (a unit test) gets a
 // headless one on a virtual clock that never ends the run.
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 
 #include "platform/headless/headless.h"
 
@@ -15,7 +15,7 @@ void noteactivity() { ++activity; }
 uint64_t activitycount() { return activity; }
 
 Backend& backend() {
-  if (!current) usetestbackend();
+  if (!current) useendlessheadless();
   return *current;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 
 namespace pc {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/graphics.h"
-#include "platform/graphicsstate.h"
-#include "platform/transcript.h"
+#include "platform/private/graphicsstate.h"
+#include "platform/private/transcript.h"
 
 namespace {
 

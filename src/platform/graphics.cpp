@@ -5,8 +5,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/backend.h"
-#include "platform/graphicsstate.h"
+#include "platform/private/backend.h"
+#include "platform/private/graphicsstate.h"
 
 namespace pc {
 namespace gfx {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/graphics.h"
-#include "platform/graphicsstate.h"
+#include "platform/private/graphicsstate.h"
 
 using pc::gfx::activepage;
 using pc::gfx::mutablescreen;

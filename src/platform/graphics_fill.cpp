@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/graphicsstate.h"
+#include "platform/private/graphicsstate.h"
 
 namespace {
 

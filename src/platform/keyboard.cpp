@@ -2,7 +2,7 @@
 // is full are dropped, as the BIOS does (it beeps; we stay silent).
 #include "platform/keyboard.h"
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 
 namespace pc {
 

@@ -8,23 +8,24 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/mousedriver.h"
-#include "platform/options.h"
-#include "platform/picturefolders.h"
+#include "platform/private/options.h"
+#include "platform/private/outputcheck.h"
+#include "platform/private/picturefolders.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/signals.h"
-#include "platform/transcript.h"
-#include "platform/wav.h"
-#include "platform/window.h"
+#include "platform/private/screen.h"
+#include "platform/private/script.h"
+#include "platform/private/signals.h"
+#include "platform/private/transcript.h"
+#include "platform/private/wav.h"
+#include "platform/private/window.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/pageoptions.h"
 #endif
 
 namespace {
 
-// The help, around the line of adapter names, which come from their table.
+// The help; the option lines come from the option table.
 const char usage[] =
     "usage: tilven [LETTER] [--option ...]\n"
     "\n"
@@ -48,44 +49,10 @@ const char usage[] =
     "from your own with grfmake. PRINT sends the picture to a dot-matrix printer\n"
     "(--lpt1); printpreview turns what it sent into a PNG page. See tilven(6).\n"
     "\n"
-    "Options:\n"
-    "  --headless           no window and no sound; time is virtual\n"
-    "  --script FILE        input events from FILE\n"
-    "  --screenshot FILE    at the end, write the visible page to FILE (PNG)\n"
-    "  --transcript FILE    write every text drawn and speaker change to FILE\n"
-    "  --wav FILE           write the speaker's sound to FILE (mono 16-bit WAV)\n"
-    "  --lpt1 PATH          where printer 0's bytes go (appended)\n"
-    "  --lpt2 PATH          where printer 1's bytes go (appended)\n"
-    "  --seed N             seed the random generator with N\n";
-const char usageafteradapters[] =
-    "  --no-mouse           no mouse driver answers\n"
-    "  --scale N            window size N times 640x480\n"
-    "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
-    "  --pictures DIR       play the pictures in DIR, as if started there\n"
-    "  --own-pictures       play your own pictures folder, ~/.local/share/tilven/pictures\n"
-    "                       (made on first use, with the pictures that ship)\n"
-    "  --help, --version    print this or the version and exit\n";
+    "Options:\n";
 
 [[noreturn]] void optionerror(const std::string& message) {
   pc::refuse("tilven", message, "Try 'tilven --help' for the options.");
-}
-
-// An output that names the script (the same file, by any name) would destroy
-// it: refused before anything is written.
-void refuseoutputsoverinput(const pc::Options& o, const std::vector<pc::ScriptLine>& script) {
-  if (o.script.empty()) return;
-  struct output {
-    std::string what, path;
-  };
-  std::vector<output> outputs = {{"--screenshot", o.screenshot}, {"--transcript", o.transcript},
-                                 {"--wav", o.wav},               {"--lpt1", o.lpt1.value_or("")},
-                                 {"--lpt2", o.lpt2.value_or("")}};
-  for (const pc::ScriptLine& line : script)
-    if (line.op == pc::ScriptOp::Shot)
-      outputs.push_back({o.script + ":" + std::to_string(line.source) + ": shot", line.file});
-  for (const output& out : outputs)
-    if (!out.path.empty() && pc::samefile(out.path, o.script))
-      optionerror(out.what + " " + out.path + " would write over the script " + o.script);
 }
 
 // A file named on the command line or in a script belongs to the folder
@@ -130,8 +97,7 @@ int main(int argc, char** argv) {
 #endif
   if (o.help) {
     std::fputs(usage, stdout);
-    std::printf("  --adapter NAME       %s\n", pc::adapternames().c_str());
-    std::fputs(usageafteradapters, stdout);
+    std::fputs(pc::optionhelp().c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -139,14 +105,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string folder = picturefolder(o);
-  if (!folder.empty()) {
-    o.screenshot = fromstart(o.screenshot);
-    o.transcript = fromstart(o.transcript);
-    o.wav = fromstart(o.wav);
-    if (o.lpt1) o.lpt1 = fromstart(*o.lpt1);
-    if (o.lpt2) o.lpt2 = fromstart(*o.lpt2);
-  }
-  pc::setoptions(o);
 
   if (!pc::setadapter(o.adapter)) optionerror("unknown adapter '" + o.adapter + "'");
   pc::mousedrv_setpresent(!o.nomouse);
@@ -154,12 +112,15 @@ int main(int argc, char** argv) {
   // refused command line leaves every file as it was.
   std::vector<pc::ScriptLine> script;
   if (!o.script.empty() && !pc::loadscript(o.script, script, error)) optionerror(error);
-  refuseoutputsoverinput(o, script);
+  if (!pc::outputsapart(o, script, folder, error)) optionerror(error);
   if (!o.wav.empty() && !pc::wavcanhold(script, error)) optionerror("--wav " + o.wav + ": " + error);
   if (!folder.empty()) {
+    for (const pc::OptionRow& row : pc::optiontable())
+      if (std::string* path = pc::pathvalue(row, o)) *path = fromstart(*path);
     for (pc::ScriptLine& line : script) line.file = fromstart(line.file);
     if (!pc::enterpicturefolder(folder, error)) optionerror(error);
   }
+  pc::setoptions(o);
 
   if (o.lpt1) pc::setprintertarget(0, *o.lpt1);
   if (o.lpt2) pc::setprintertarget(1, *o.lpt2);

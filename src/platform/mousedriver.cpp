@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
-#include "platform/screen.h"
+#include "platform/private/backend.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 

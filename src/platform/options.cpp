@@ -1,10 +1,13 @@
 // The platform options: every argument that begins with "--" is ours and is
 // taken out, so the game sees only its one-letter interface.
-#include "platform/options.h"
+#include "platform/private/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/private/screen.h"
 
 namespace pc {
 
@@ -23,61 +26,95 @@ bool parseunsigned(const std::string& text, unsigned long max, unsigned long& ou
   return true;
 }
 
-enum class Kind { Flag, Value };
+bool readseed(const std::string& value, Options& o, std::string& error) {
+  unsigned long number = 0;
+  if (!parseunsigned(value, 0xFFFFFFFFul, number)) {
+    error = "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
+    return false;
+  }
+  o.seed = static_cast<unsigned>(number);
+  return true;
+}
 
-// Each option, whether it takes a value, and the field it sets: a flag, a
-// text, or a printer's path; the two numbers (seed, scale) are read apart.
-struct OptionRow {
-  const char* name;
-  Kind kind;
-  bool Options::*flag;
-  std::string Options::*text;
-  std::optional<std::string> Options::*path;
-};
+bool readscale(const std::string& value, Options& o, std::string& error) {
+  unsigned long number = 0;
+  if (!parseunsigned(value, 16, number) || number == 0) {
+    error = "--scale needs a whole number from 1 to 16, not '" + value + "'";
+    return false;
+  }
+  o.scale = static_cast<int>(number);
+  return true;
+}
 
-const OptionRow optiontable[] = {
-    {"headless", Kind::Flag, &Options::headless, nullptr, nullptr},
-    {"script", Kind::Value, nullptr, &Options::script, nullptr},
-    {"screenshot", Kind::Value, nullptr, &Options::screenshot, nullptr},
-    {"transcript", Kind::Value, nullptr, &Options::transcript, nullptr},
-    {"wav", Kind::Value, nullptr, &Options::wav, nullptr},
-    {"lpt1", Kind::Value, nullptr, nullptr, &Options::lpt1},
-    {"lpt2", Kind::Value, nullptr, nullptr, &Options::lpt2},
-    {"seed", Kind::Value, nullptr, nullptr, nullptr},
-    {"adapter", Kind::Value, nullptr, &Options::adapter, nullptr},
-    {"no-mouse", Kind::Flag, &Options::nomouse, nullptr, nullptr},
-    {"scale", Kind::Value, nullptr, nullptr, nullptr},
-    {"fullscreen", Kind::Flag, &Options::fullscreen, nullptr, nullptr},
-    {"help", Kind::Flag, &Options::help, nullptr, nullptr},
-    {"version", Kind::Flag, &Options::version, nullptr, nullptr},
-    {"pictures", Kind::Value, nullptr, &Options::pictures, nullptr},
-    {"own-pictures", Kind::Flag, &Options::ownpictures, nullptr, nullptr},
+// In the order of the help.
+const std::vector<OptionRow> rows = {
+    {"headless", nullptr, "no window and no sound; time is virtual", 0, &Options::headless, nullptr, nullptr,
+     nullptr},
+    {"script", "FILE", "input events from FILE", fromstart, nullptr, &Options::script, nullptr, nullptr},
+    {"screenshot", "FILE", "at the end, write the visible page to FILE (PNG)", fromstart | output, nullptr,
+     &Options::screenshot, nullptr, nullptr},
+    {"transcript", "FILE", "write every text drawn and speaker change to FILE", fromstart | output, nullptr,
+     &Options::transcript, nullptr, nullptr},
+    {"wav", "FILE", "write the speaker's sound to FILE (mono 16-bit WAV)", fromstart | output, nullptr,
+     &Options::wav, nullptr, nullptr},
+    {"lpt1", "PATH", "where printer 0's bytes go (appended)", fromstart | output | appended, nullptr, nullptr,
+     &Options::lpt1, nullptr},
+    {"lpt2", "PATH", "where printer 1's bytes go (appended)", fromstart | output | appended, nullptr, nullptr,
+     &Options::lpt2, nullptr},
+    {"seed", "N", "seed the random generator with N", 0, nullptr, nullptr, nullptr, readseed},
+    // The adapter's help is the adapters' names, from their own table.
+    {"adapter", "NAME", "", 0, nullptr, &Options::adapter, nullptr, nullptr},
+    {"no-mouse", nullptr, "no mouse driver answers", 0, &Options::nomouse, nullptr, nullptr, nullptr},
+    {"scale", "N", "window size N times 640x480", 0, nullptr, nullptr, nullptr, readscale},
+    {"fullscreen", nullptr, "start in full screen (Alt+Enter toggles)", 0, &Options::fullscreen, nullptr,
+     nullptr, nullptr},
+    {"pictures", "DIR", "play the pictures in DIR, as if started there", 0, nullptr, &Options::pictures,
+     nullptr, nullptr},
+    {"own-pictures", nullptr,
+     "play your own pictures folder, ~/.local/share/tilven/pictures\n"
+     "(made on first use, with the pictures that ship)",
+     0, &Options::ownpictures, nullptr, nullptr, nullptr},
+    {"help", nullptr, "print this help and exit", 0, &Options::help, nullptr, nullptr, nullptr},
+    {"version", nullptr, "print the version and exit", 0, &Options::version, nullptr, nullptr, nullptr},
 };
 
 // Stores one option with its value (empty for flags); false with a message.
 bool apply(const OptionRow& row, const std::string& value, Options& o, std::string& error) {
-  const std::string name = row.name;
-  unsigned long number = 0;
   if (row.flag) o.*row.flag = true;
   else if (row.text) o.*row.text = value;
-  else if (row.path) o.*row.path = value;
-  else if (name == "seed") {
-    if (!parseunsigned(value, 0xFFFFFFFFul, number)) {
-      error = "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
-      return false;
-    }
-    o.seed = static_cast<unsigned>(number);
-  } else if (name == "scale") {
-    if (!parseunsigned(value, 16, number) || number == 0) {
-      error = "--scale needs a whole number from 1 to 16, not '" + value + "'";
-      return false;
-    }
-    o.scale = static_cast<int>(number);
-  }
+  else if (row.maybe) o.*row.maybe = value;
+  else if (row.number) return row.number(value, o, error);
   return true;
 }
 
 }  // namespace
+
+const std::vector<OptionRow>& optiontable() { return rows; }
+
+std::string* pathvalue(const OptionRow& row, Options& o) {
+  if (!(row.flags & fromstart)) return nullptr;
+  if (row.text) return &(o.*row.text);
+  if (row.maybe && (o.*row.maybe).has_value()) return &*(o.*row.maybe);
+  return nullptr;
+}
+
+const std::string* pathvalue(const OptionRow& row, const Options& o) {
+  return pathvalue(row, const_cast<Options&>(o));
+}
+
+std::string optionhelp() {
+  constexpr size_t helpcolumn = 23;
+  std::string out;
+  for (const OptionRow& row : rows) {
+    std::string line = std::string("  --") + row.name + (row.value ? std::string(" ") + row.value : "");
+    line.resize(std::max(line.size() + 1, helpcolumn), ' ');
+    for (const char* c = row.help; *c; c++)
+      line += *c == '\n' ? "\n" + std::string(helpcolumn, ' ') : std::string(1, *c);
+    if (std::strcmp(row.name, "adapter") == 0) line += adapternames();
+    out += line + "\n";
+  }
+  return out;
+}
 
 bool parseoptions(int argc, char** argv, Options& out, std::string& error) {
   Options o;
@@ -96,17 +133,18 @@ bool parseoptions(int argc, char** argv, Options& out, std::string& error) {
       inlinevalue = true;
     }
     const OptionRow* row = nullptr;
-    for (const OptionRow& r : optiontable)
+    for (const OptionRow& r : rows)
       if (name == r.name) row = &r;
     if (!row) {
       error = "unknown option '" + arg + "'";
       return false;
     }
-    if (row->kind == Kind::Flag && inlinevalue) {
+    const bool takesvalue = row->value != nullptr;
+    if (!takesvalue && inlinevalue) {
       error = "option '--" + name + "' takes no value";
       return false;
     }
-    if (row->kind == Kind::Value && !inlinevalue) {
+    if (takesvalue && !inlinevalue) {
       // "--script --headless" is a forgotten value, not a file named --headless.
       if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
         error = "option '--" + name + "' needs a value";
@@ -114,7 +152,7 @@ bool parseoptions(int argc, char** argv, Options& out, std::string& error) {
       }
       value = argv[++i];
     }
-    if (row->kind == Kind::Value && value.empty()) {
+    if (takesvalue && value.empty()) {
       error = "option '--" + name + "' needs a value";
       return false;
     }

@@ -1,4 +1,4 @@
-#include "platform/pcxcolour.h"
+#include "platform/private/pcxcolour.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,21 +1,9 @@
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxdecode.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace pcx {
-
-const char* resultname(int result) {
-  switch (result) {
-    case ok: return "ok";
-    case notpcx: return "not a PCX file";
-    case badheader: return "bad header";
-    case truncated: return "data ends early";
-    case nopalette: return "256-colour palette missing";
-    case cannotopen: return "cannot open";
-  }
-  return "unknown";
-}
 
 namespace {
 

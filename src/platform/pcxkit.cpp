@@ -9,9 +9,9 @@
 
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/pcxcolour.h"
-#include "platform/pcxdecode.h"
-#include "platform/screen.h"
+#include "platform/private/pcxcolour.h"
+#include "platform/private/pcxdecode.h"
+#include "platform/private/screen.h"
 
 namespace {
 

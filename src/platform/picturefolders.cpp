@@ -1,5 +1,5 @@
 // The player's own pictures folder and the folder a run plays from.
-#include "platform/picturefolders.h"
+#include "platform/private/picturefolders.h"
 
 #include <dirent.h>
 #include <unistd.h>

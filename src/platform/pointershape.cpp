@@ -1,6 +1,6 @@
 // The arrow that the mouse drivers of the time drew: white with a black rim,
 // hot spot at the tip.
-#include "platform/pointershape.h"
+#include "platform/private/pointershape.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // take them as slowly as the printer prints, so it gets a writer thread of
 // its own and the game only ever appends to a queue.
 #include "platform/printer.h"
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,8 +28,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/private/backend.h"
+#include "platform/private/options.h"
 
 namespace {
 

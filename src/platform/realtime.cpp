@@ -1,10 +1,10 @@
-#include "platform/realtime.h"
+#include "platform/private/realtime.h"
 
 #include <algorithm>
 
 #include "platform/clock.h"
 #include "platform/mousedriver.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 

@@ -8,12 +8,12 @@
 #include <ctime>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/options.h"
-#include "platform/screen.h"
-#include "platform/signals.h"
-#include "platform/transcript.h"
-#include "platform/wav.h"
+#include "platform/private/backend.h"
+#include "platform/private/options.h"
+#include "platform/private/screen.h"
+#include "platform/private/signals.h"
+#include "platform/private/transcript.h"
+#include "platform/private/wav.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/pageoptions.h"
 #endif

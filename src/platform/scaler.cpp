@@ -1,4 +1,4 @@
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 #include <algorithm>
 
 #include "platform/graphics.h"
-#include "platform/graphicsstate.h"
+#include "platform/private/graphicsstate.h"
 #include "platform/png.h"
 
 namespace pc {

@@ -1,6 +1,6 @@
 // Script lines: parsed once into single events, then played one at a time at
 // the program's checks for input.
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/keymap.h"
+#include "platform/private/screen.h"
+#include "platform/private/keymap.h"
 
 namespace pc {
 
@@ -58,6 +58,142 @@ bool buttonfromname(const std::string& name, unsigned& bit) {
   return true;
 }
 
+// The words of one line (w[0] is its kind), the line with trailing blanks
+// taken off, and the event it starts as, numbered by its line.
+struct linetext {
+  const std::vector<std::string>& w;
+  const std::string& text;
+  ScriptLine line;
+};
+
+// X and Y at w[at], w[at + 1] into line.
+bool position(linetext& l, size_t at, std::string& msg) {
+  long a = 0, b = 0;
+  if (!number(l.w[at], -32768, 65535, a) || !number(l.w[at + 1], -32768, 65535, b)) {
+    msg = "'" + l.w[0] + "' needs X and Y as whole numbers from -32768 to 65535";
+    return false;
+  }
+  l.line.x = static_cast<int>(a);
+  l.line.y = static_cast<int>(b);
+  return true;
+}
+
+bool parsekey(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  const std::vector<std::string>& w = l.w;
+  if (w.size() != 2 || !keyfromname(w[1], l.line.key)) {
+    msg = w.size() == 2 ? "unknown key '" + w[1] + "'" : "'key' needs one key name";
+    return false;
+  }
+  out.push_back(l.line);
+  return true;
+}
+
+bool parsetype(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  const std::string& text = l.text;
+  // Everything after "type " counts, blanks inside included.
+  size_t start = text.find_first_not_of(" \t");
+  start = text.find_first_of(" \t", start);
+  if (start == std::string::npos || start + 1 >= text.size()) {
+    msg = "'type' needs some text";
+    return false;
+  }
+  for (char c : text.substr(start + 1)) {
+    if (!charword(c, l.line.key)) {
+      msg = std::string("cannot type the character '") + c + "'";
+      return false;
+    }
+    out.push_back(l.line);
+  }
+  return true;
+}
+
+bool parsemove(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  if (l.w.size() != 3) {
+    msg = "'move' needs X and Y";
+    return false;
+  }
+  if (!position(l, 1, msg)) return false;
+  l.line.op = ScriptOp::Move;
+  out.push_back(l.line);
+  return true;
+}
+
+// press, release and click: a move first when a position is given.
+bool parsebutton(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  const std::vector<std::string>& w = l.w;
+  const std::string& op = w[0];
+  ScriptLine& line = l.line;
+  if ((w.size() != 2 && w.size() != 4) || !buttonfromname(w[1], line.button)) {
+    msg = "'" + op + "' needs left, right or middle, and optionally X and Y";
+    return false;
+  }
+  if (w.size() == 4) {
+    if (!position(l, 2, msg)) return false;
+    ScriptLine move = line;
+    move.op = ScriptOp::Move;
+    out.push_back(move);
+  }
+  if (op != "release") {
+    line.op = ScriptOp::Press;
+    out.push_back(line);
+  }
+  if (op != "press") {
+    line.op = ScriptOp::Release;
+    out.push_back(line);
+  }
+  return true;
+}
+
+bool parsemouse(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  const std::vector<std::string>& w = l.w;
+  long a = 0;
+  if ((w.size() != 2 && w.size() != 4) || !number(w[1], 0, 0xFFFF, a)) {
+    msg = "'mouse' needs the event bits (a whole number from 0 to 65535), and optionally X and Y";
+    return false;
+  }
+  l.line.op = ScriptOp::Mouse;
+  l.line.bits = static_cast<unsigned>(a);
+  if (w.size() == 4) {
+    if (!position(l, 2, msg)) return false;
+    l.line.position = true;
+  }
+  out.push_back(l.line);
+  return true;
+}
+
+bool parsewait(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  long a = 0;
+  if (l.w.size() != 2 || !number(l.w[1], 0, 86400000L, a)) {
+    msg = "'wait' needs milliseconds as a whole number from 0 to 86400000";
+    return false;
+  }
+  l.line.op = ScriptOp::Wait;
+  l.line.ms = static_cast<double>(a);
+  out.push_back(l.line);
+  return true;
+}
+
+bool parseshot(linetext& l, std::vector<ScriptLine>& out, std::string& msg) {
+  if (l.w.size() != 2) {
+    msg = "'shot' needs one file name";
+    return false;
+  }
+  l.line.op = ScriptOp::Shot;
+  l.line.file = l.w[1];
+  out.push_back(l.line);
+  return true;
+}
+
+// Each kind of line and what reads it.
+const struct {
+  const char* op;
+  bool (*parse)(linetext& l, std::vector<ScriptLine>& out, std::string& msg);
+} linekinds[] = {
+    {"key", parsekey},       {"type", parsetype},   {"move", parsemove},   {"press", parsebutton},
+    {"release", parsebutton}, {"click", parsebutton}, {"mouse", parsemouse}, {"wait", parsewait},
+    {"shot", parseshot},
+};
+
 // One line of text into events; false with a message.
 bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out, std::string& msg) {
   std::string text = raw;
@@ -65,101 +201,12 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
     text.pop_back();
   std::vector<std::string> w = words(text);
   if (w.empty() || w[0][0] == '#') return true;
-  const std::string& op = w[0];
-  ScriptLine line;
-  line.source = source;
-  long a = 0, b = 0;
-  auto position = [&](size_t at) {
-    if (!number(w[at], -32768, 65535, a) || !number(w[at + 1], -32768, 65535, b)) {
-      msg = "'" + op + "' needs X and Y as whole numbers from -32768 to 65535";
-      return false;
-    }
-    line.x = static_cast<int>(a);
-    line.y = static_cast<int>(b);
-    return true;
-  };
-
-  if (op == "key") {
-    if (w.size() != 2 || !keyfromname(w[1], line.key)) {
-      msg = w.size() == 2 ? "unknown key '" + w[1] + "'" : "'key' needs one key name";
-      return false;
-    }
-    out.push_back(line);
-  } else if (op == "type") {
-    // Everything after "type " counts, blanks inside included.
-    size_t start = text.find_first_not_of(" \t");
-    start = text.find_first_of(" \t", start);
-    if (start == std::string::npos || start + 1 >= text.size()) {
-      msg = "'type' needs some text";
-      return false;
-    }
-    for (char c : text.substr(start + 1)) {
-      if (!charword(c, line.key)) {
-        msg = std::string("cannot type the character '") + c + "'";
-        return false;
-      }
-      out.push_back(line);
-    }
-  } else if (op == "move") {
-    if (w.size() != 3) {
-      msg = "'move' needs X and Y";
-      return false;
-    }
-    if (!position(1)) return false;
-    line.op = ScriptOp::Move;
-    out.push_back(line);
-  } else if (op == "press" || op == "release" || op == "click") {
-    if ((w.size() != 2 && w.size() != 4) || !buttonfromname(w[1], line.button)) {
-      msg = "'" + op + "' needs left, right or middle, and optionally X and Y";
-      return false;
-    }
-    if (w.size() == 4) {
-      if (!position(2)) return false;
-      ScriptLine move = line;
-      move.op = ScriptOp::Move;
-      out.push_back(move);
-    }
-    if (op != "release") {
-      line.op = ScriptOp::Press;
-      out.push_back(line);
-    }
-    if (op != "press") {
-      line.op = ScriptOp::Release;
-      out.push_back(line);
-    }
-  } else if (op == "mouse") {
-    if ((w.size() != 2 && w.size() != 4) || !number(w[1], 0, 0xFFFF, a)) {
-      msg = "'mouse' needs the event bits (a whole number from 0 to 65535), and optionally X and Y";
-      return false;
-    }
-    line.op = ScriptOp::Mouse;
-    line.bits = static_cast<unsigned>(a);
-    if (w.size() == 4) {
-      if (!position(2)) return false;
-      line.position = true;
-    }
-    out.push_back(line);
-  } else if (op == "wait") {
-    if (w.size() != 2 || !number(w[1], 0, 86400000L, a)) {
-      msg = "'wait' needs milliseconds as a whole number from 0 to 86400000";
-      return false;
-    }
-    line.op = ScriptOp::Wait;
-    line.ms = static_cast<double>(a);
-    out.push_back(line);
-  } else if (op == "shot") {
-    if (w.size() != 2) {
-      msg = "'shot' needs one file name";
-      return false;
-    }
-    line.op = ScriptOp::Shot;
-    line.file = w[1];
-    out.push_back(line);
-  } else {
-    msg = "unknown line '" + op + "'";
-    return false;
-  }
-  return true;
+  linetext l{w, text, ScriptLine{}};
+  l.line.source = source;
+  for (const auto& kind : linekinds)
+    if (w[0] == kind.op) return kind.parse(l, out, msg);
+  msg = "unknown line '" + w[0] + "'";
+  return false;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // ending, ends with the signal's status once its outputs are written. A
 // second signal ends it at once: an output being written then has no name
 // yet (files.h), so nothing is left behind.
-#include "platform/signals.h"
+#include "platform/private/signals.h"
 
 #include <signal.h>
 #include <unistd.h>

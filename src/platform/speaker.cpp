@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 
 namespace pc {
 namespace {

@@ -5,7 +5,7 @@
 // rate that would otherwise fold back as audible aliasing. The steps are
 // laid into a small ring of future samples, so rendering runs halfwidth
 // samples ahead of the samples it hands out.
-#include "platform/synth.h"
+#include "platform/private/synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
-// The tools' preview PC: the headless backend as tests use it, whose run
-// never ends by itself. (The picture folders are in picturefolders.cpp.)
+// The tools' preview PC: the endless headless backend, whose run never ends
+// by itself. (The picture folders are in picturefolders.cpp.)
 #include "platform/tools.h"
 
 #include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 
 void usepreview() {
-  usetestbackend();
+  useendlessheadless();
   setadapter("vga");
 }
 

@@ -1,6 +1,6 @@
 // The run's transcript: what was drawn as text and what the speaker did,
 // each line stamped with the clock, so a whole run can be compared as text.
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // rendered by the same synthesiser as the window's audio, on the clock in use.
 // Samples are written as the clock passes each change; the header's sizes
 // are filled in when the file is closed.
-#include "platform/wav.h"
+#include "platform/private/wav.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
-#include "platform/synth.h"
+#include "platform/private/synth.h"
 
 namespace pc {
 namespace {

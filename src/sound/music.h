@@ -13,7 +13,7 @@ struct musicstatetype {
   uint16_t wholenote;
   uint16_t articulation;
   uint16_t background;
-  volatile int16_t remaining;
+  int16_t remaining;
   const tuneentry* current;
   uint16_t entrycount;
   int16_t timeleft;

@@ -5,20 +5,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "devices/mouse.h"
 #include "devices/printdump.h"
 #include "devices/screeninfo.h"
-#include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
 #include "platform/graphics.h"
 #include "ui/popup.h"
 
 int8_t mainselection = 0;
-int8_t levelselection = 1;  // NOVICE, the level every run starts on
+int8_t levelselection = startinglevel;
 int8_t soundselection = 0;
 int8_t inputselection = 0;
 int8_t printselection = 0;
@@ -26,13 +27,9 @@ int8_t helpquitselection = 0;
 
 namespace {
 
-enum mainrows { START, IMAGES, PCX, LEVEL, HELP, SOUND, MOUSE, PRINT, QUIT };
-
 // Each first item is as long as the longest of its menu: it sets the width.
 const char* const mainitems[] = {"  START   ", "  IMAGES", "  PCX",   "  LEVEL", "  HELP",
                                  "  SOUND",    "  MOUSE",  "  PRINT", "  QUIT"};
-const char* const levelitems[] = {"  KID'S   ", "  NOVICE  ", "  MEDIUM  ", "  EXPERT  ",
-                                  "  MASTER  "};
 const char* const mousehelp[] = {" LEFT button to select   ", " RIGHT button for Menu   ",
                                  " press the V key to View ", " or MIDDLE button to View"};
 const char* const keyhelp[] = {" Use ARROWS to move   ", " SPACEBAR to select   ",
@@ -47,6 +44,7 @@ template <size_t n>
 constexpr int16_t rows(const char* const (&)[n]) {
   return static_cast<int16_t>(n);
 }
+static_assert(rows(mainitems) == mainrowcount, "one item for each row of mainrows");
 
 uint8_t openmenu(const char* const* items, int8_t* selection, int16_t count) {
   return popupmenu(items, selection, count, static_cast<int16_t>(screeninfo.maxcolour), 0,
@@ -59,10 +57,27 @@ void choosepicture(uint8_t source) {
   if (gamestate.pictureok == 1) mainselection = START;
 }
 
+// The level menu, one row per level of the table, each as wide as the
+// longest name.
+std::vector<const char*> levelitems() {
+  static std::vector<std::string> texts;
+  size_t longest = 0;
+  for (uint8_t l = 0; l < levels.count; l++) longest = std::max(longest, std::strlen(levels[l].name));
+  texts.clear();
+  for (uint8_t l = 0; l < levels.count; l++) {
+    std::string item = std::string("  ") + levels[l].name;
+    texts.push_back(item + std::string(longest + 4 - item.size(), ' '));
+  }
+  std::vector<const char*> items;
+  for (const std::string& t : texts) items.push_back(t.c_str());
+  return items;
+}
+
+// The new grid takes effect with the next puzzle, which this one ends.
 void chooselevel() {
-  uint8_t row = openmenu(levelitems, &levelselection, rows(levelitems));
+  const std::vector<const char*> items = levelitems();
+  uint8_t row = openmenu(items.data(), &levelselection, static_cast<int16_t>(items.size()));
   if (row == menucancelled) return;
-  setgrid(row);
   gamestate.puzzleover = 1;
   mainselection = START;
   gamestate.level = row;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices/keys.h"
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "platform/graphics.h"
@@ -68,6 +69,71 @@ uint16_t keyboardkey() {
   return static_cast<uint16_t>(bioskey(0));
 }
 
+// Where a menu of count rows, items[0] characters wide, stands: centred.
+struct menubox {
+  int16_t left, right, top, bottom;
+  int16_t stripleft, stripright;  // the highlight bar's columns
+};
+
+menubox placemenu(const char* const* items, int16_t count) {
+  int16_t w = static_cast<int16_t>(std::strlen(items[0]));
+  if (w < minwidth) w = minwidth;
+  const int16_t cx = screeninfo.maxx / 2;
+  const int16_t cy = screeninfo.maxy / 2;
+  menubox b;
+  b.left = cx - (4 * w + 6);
+  b.right = cx + 4 * w + 8;
+  b.top = cy - 5 * count - 13;
+  b.bottom = cy + 5 * count - 5;
+  b.stripleft = b.left + menumargin;
+  b.stripright = b.stripleft + 8 * w + 2;
+  return b;
+}
+
+// The box, its double frame and its rows of text.
+void drawmenu(const menubox& b, const char* const* items, int16_t count, int16_t colour, int16_t fillcolour) {
+  setcolor(colour);
+  setfillstyle(SOLID_FILL, fillcolour);
+  bar(b.left, b.top, b.right, b.bottom);
+  rectangle(b.left, b.top, b.right, b.bottom);
+  rectangle(b.left + 2, b.top + 2, b.right - 2, b.bottom - 2);
+  const int16_t textx = b.left + menumargin;
+  int16_t texty = b.top + menumargin;
+  for (int16_t i = 0; i < count; ++i) printxy(LEFT_TEXT, &textx, &texty, "%s", items[i]);
+}
+
+// The bar moves over the rows until a key ends the choice (Esc, Space or
+// Enter, or their mouse equivalents); the bar's strip is saved in strip.
+uint16_t choose(const menubox& b, int8_t* selection, int16_t count, void* strip, uint8_t usemouse) {
+  const int16_t xscale = static_cast<int16_t>(screeninfo.xscale);
+  int16_t rowtop = b.top + menumargin + rowpitch * *selection;
+  if (usemouse) {
+    mousexlimits(b.stripleft * xscale, (b.right - 3) * xscale);
+    mouseylimits(b.top + menumargin, b.bottom - 3);
+    mousesethandler(menumask, mousehandler);
+    mousemoveto((b.right - 6) * xscale, rowtop + 5);
+  }
+
+  uint16_t key = 0;
+  do {
+    getimage(b.stripleft, rowtop, b.stripright, rowtop + 8, strip);
+    putimage(b.stripleft, rowtop, strip, NOT_PUT);
+
+    key = usemouse ? mousekey(selection, b.top, count) : keyboardkey();
+
+    int8_t sel = *selection;
+    if (key == keyup) --sel;
+    if (key == keydown) ++sel;
+    if (sel < 0) sel = static_cast<int8_t>(count - 1);
+    if (sel >= count) sel = 0;
+    *selection = sel;
+
+    putimage(b.stripleft, rowtop, strip, COPY_PUT);
+    rowtop = b.top + menumargin + rowpitch * *selection;
+  } while (key != keyesc && key != keyspace && key != keyenter);
+  return key;
+}
+
 }  // namespace
 
 uint8_t popupmenu(const char* const* items, int8_t* selection, int16_t count,
@@ -77,68 +143,23 @@ uint8_t popupmenu(const char* const* items, int8_t* selection, int16_t count,
   fillsettingstype oldfill;
   getfillsettings(&oldfill);
 
-  int16_t w = static_cast<int16_t>(std::strlen(items[0]));
-  if (w < minwidth) w = minwidth;
-  const int16_t cx = screeninfo.maxx / 2;
-  const int16_t cy = screeninfo.maxy / 2;
-  const int16_t left = cx - (4 * w + 6);
-  const int16_t right = cx + 4 * w + 8;
-  const int16_t top = cy - 5 * count - 13;
-  const int16_t bottom = cy + 5 * count - 5;
-  const int16_t stripleft = left + menumargin;
-  const int16_t stripright = stripleft + 8 * w + 2;
-
-  void* under = menumalloc(imagesize(left, top, right, bottom));
-  void* strip = under ? menumalloc(imagesize(stripleft, 0, stripright, 8)) : nullptr;
+  const menubox b = placemenu(items, count);
+  void* under = menumalloc(imagesize(b.left, b.top, b.right, b.bottom));
+  void* strip = under ? menumalloc(imagesize(b.stripleft, 0, b.stripright, 8)) : nullptr;
   if (!under || !strip) {
     std::free(under);
     putmessage("OUT OF MEMORY: MENU", 1, usemouse, 100);
     return menucancelled;
   }
 
-  getimage(left, top, right, bottom, under);
-  setcolor(colour);
-  setfillstyle(SOLID_FILL, fillcolour);
-  bar(left, top, right, bottom);
-  rectangle(left, top, right, bottom);
-  rectangle(left + 2, top + 2, right - 2, bottom - 2);
-
+  getimage(b.left, b.top, b.right, b.bottom, under);
+  drawmenu(b, items, count, colour, fillcolour);
   // A negative selection would put the bar outside the box: open on the
   // first row then too.
   if (*selection >= count || *selection < 0) *selection = 0;
+  const uint16_t key = choose(b, selection, count, strip, usemouse);
 
-  const int16_t textx = left + menumargin;
-  int16_t texty = top + menumargin;
-  for (int16_t i = 0; i < count; ++i) printxy(LEFT_TEXT, &textx, &texty, "%s", items[i]);
-
-  const int16_t xscale = static_cast<int16_t>(screeninfo.xscale);
-  int16_t rowtop = top + menumargin + rowpitch * *selection;
-  if (usemouse) {
-    mousexlimits(stripleft * xscale, (right - 3) * xscale);
-    mouseylimits(top + menumargin, bottom - 3);
-    mousesethandler(menumask, mousehandler);
-    mousemoveto((right - 6) * xscale, rowtop + 5);
-  }
-
-  uint16_t key = 0;
-  do {
-    getimage(stripleft, rowtop, stripright, rowtop + 8, strip);
-    putimage(stripleft, rowtop, strip, NOT_PUT);
-
-    key = usemouse ? mousekey(selection, top, count) : keyboardkey();
-
-    int8_t sel = *selection;
-    if (key == keyup) --sel;
-    if (key == keydown) ++sel;
-    if (sel < 0) sel = static_cast<int8_t>(count - 1);
-    if (sel >= count) sel = 0;
-    *selection = sel;
-
-    putimage(stripleft, rowtop, strip, COPY_PUT);
-    rowtop = top + menumargin + rowpitch * *selection;
-  } while (key != keyesc && key != keyspace && key != keyenter);
-
-  putimage(left, top, under, COPY_PUT);
+  putimage(b.left, b.top, under, COPY_PUT);
   setcolor(oldcolour);
   setfillstyle(oldfill.pattern, oldfill.color);
   std::free(strip);

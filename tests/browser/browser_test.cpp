@@ -67,8 +67,9 @@ class Browser : public ::testing::Test {
   static std::string opening(bool mouse, const plan::board& b) {
     if (mouse) {
       std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
-      return "now key space\n" + clicks("wait 100\nmouse 4 319 186\nwait 20\nmouse 4 319 156\nwait 20\n"
-                    "mouse 4 319 146\nwait 20\nmouse 4 319 126\nwait 20\nmouse 4 " + first +
+      auto at = [](int y) { return "mouse 4 319 " + std::to_string(y) + "\nwait 20\n"; };
+      return "now key space\n" + clicks("wait 100\n" + at(186) + at(plan::mainrow(LEVEL)) + at(plan::levelrow(0)) +
+                    at(plan::mainrow(START)) + "mouse 4 " + first +
                     "\nwait 20\nmouse 4 " + first + "\n");
     }
     return "now key space\nwait 100\nkey down\nkey down\nkey down\nkey down\nkey down\nkey enter\n"

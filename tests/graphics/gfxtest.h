@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 #include "support/backend.h"
 
 namespace gfxtest {

@@ -8,8 +8,8 @@
 
 #include "gfxtest.h"
 #include "support/recording.h"
-#include "platform/graphicsstate.h"
-#include "platform/transcript.h"
+#include "platform/private/graphicsstate.h"
+#include "platform/private/transcript.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "pictures/grfrules.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/options.h"
-#include "platform/screen.h"
+#include "platform/private/options.h"
+#include "platform/private/screen.h"
 #include "support/backend.h"
 #include "support/files.h"
 #include "support/palette.h"
@@ -133,7 +133,7 @@ inline std::vector<uint8_t> rows(const std::vector<std::string>& picture) {
 class GrfTest : public ::testing::Test {
  protected:
   void open(char letter, const char* adapter = "vga") {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::setadapter(adapter);
     support::startvideo(std::string(1, letter));
   }

@@ -36,6 +36,18 @@ TEST(Install, PutsProgramsPicturesDesktopEntryIconAndManual) {
   EXPECT_NE(readfile(root / "share/man/man1/grfmake.1").find(".TH GRFMAKE 1"), std::string::npos);
   EXPECT_NE(readfile(root / "share/man/man1/printpreview.1").find(".TH PRINTPREVIEW 1"), std::string::npos);
 
+  // The software centre's entry, valid, and the documents.
+  const fs::path metainfo = root / "share/metainfo/org.tilven.tilven.metainfo.xml";
+  EXPECT_NE(readfile(metainfo).find("<launchable type=\"desktop-id\">tilven.desktop</launchable>"),
+            std::string::npos);
+  if (support::installed("appstreamcli")) {
+    support::outcome valid = support::run(dest, {"/usr/bin/env", "appstreamcli", "validate", "--no-net",
+                                                 "--pedantic", metainfo.string()});
+    EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+  }
+  for (const char* doc : {"README.md", "LICENSE", "docs/playing.md", "docs/options.md", "docs/screenshot.png"})
+    EXPECT_TRUE(fs::exists(root / "share/doc/tilven" / doc)) << doc;
+
   std::string entry = readfile(root / "share/applications/tilven.desktop");
   EXPECT_NE(entry.find("Exec=tilven\n"), std::string::npos);
   EXPECT_NE(entry.find("Path=" + pictures.string() + "\n"), std::string::npos) << entry;

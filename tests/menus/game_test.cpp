@@ -275,14 +275,14 @@ TEST_F(MenusInGame, LeavingThePickerKeepsThePictureAndItsKind) {
 // in every kind of menu: the picker, the main menu, a sub-menu, the help page.
 TEST_F(MenusInGame, QuickClicksChooseInEveryMenu) {
   // Rows of the centred menus on the 640x350 screen: row i of n rows.
-  auto row = [](int n, int i) { return std::to_string(174 - 5 * n - 13 + 6 + 10 * i + 4); };
+  auto row = [](int n, int i) { return std::to_string(plan::menurow(n, i)); };
   std::string script = "click left 319 250\nwait 1000\n";      // ends the title
   script += "click left 319 " + row(2, 1) + "\nwait 100\n";    // the picker: TILVEN
-  script += "click left 319 " + row(9, 3) + "\nwait 100\n";    // LEVEL
-  script += "click left 319 " + row(5, 0) + "\nwait 100\n";    // KID'S
-  script += "click left 319 " + row(9, 4) + "\nwait 100\n";    // HELP
+  script += "click left 319 " + row(mainrowcount, LEVEL) + "\nwait 100\n";
+  script += "click left 319 " + row(levels.count, 0) + "\nwait 100\n";    // KID'S
+  script += "click left 319 " + row(mainrowcount, HELP) + "\nwait 100\n";
   script += "click left 319 " + row(4, 2) + "\nwait 100\n";    // closes the help page
-  script += "click left 319 " + row(9, 0) + "\nwait 300\n";    // START
+  script += "click left 319 " + row(mainrowcount, START) + "\nwait 300\n";
   script += "click right\nwait 1500\n";                        // cancel at the prompt
   support::game r = run(script);
   EXPECT_EQ(r.status, 0);

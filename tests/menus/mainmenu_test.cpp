@@ -1,10 +1,12 @@
 // The main menu's commands and what each leaves in the game record, the
 // grid and the menus' remembered rows.
+#include <algorithm>
 #include <filesystem>
 
 #include "../pcx/pcxwrite.h"
 #include "game/board.h"
 #include "menufixture.h"
+#include "support/levels.h"
 #include "support/palette.h"
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
@@ -58,6 +60,7 @@ TEST_P(MainMenuCommands, LeaveTheRecordAsTheCommandSays) {
   mainmenu();
   EXPECT_TRUE(be->steps.empty()) << "the menu returned before its keys were used";
   EXPECT_EQ(gamestate.level, c.level);
+  setgrid(gamestate.level);  // as the puzzle that follows does
   EXPECT_EQ(gridcols, c.gridcols);
   EXPECT_EQ(gridrows, c.gridcols);
   EXPECT_EQ(squarewidth, 639 / c.gridcols);
@@ -88,15 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"PrintCancelledDoesNothing", {up, up, enter, up, enter, esc}, 1, 4, 0, 1, 0, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A level added to the table is a row of the menu, as wide as the others,
+// and chosen like them.
+TEST_F(MainMenuTest, LevelMenuIsBuiltFromTheLevelTable) {
+  support::extralevel grand;
+  start(false);
+  std::vector<int> bars;
+  downs(3);
+  key(enter);
+  inmenu(6, 10, [&] { bars.push_back(barrow(6, 10)); });
+  keys({down, down, down, down, enter, enter});  // GRAND, START
+  mainmenu();
+  EXPECT_EQ(bars, (std::vector<int>{1}));
+  EXPECT_EQ(gamestate.level, 5);
+  std::vector<std::string> shown = texts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "  GRAND   "), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "  KID'S   "), shown.end());
+  setgrid(gamestate.level);
+  EXPECT_EQ(gridcols, 10);
+  EXPECT_EQ(squarewidth, 639 / 10);
+}
+
 TEST_F(MainMenuTest, LevelMenuOpensOnNoviceThenOnTheLevelLastChosen) {
   start(false);
   std::vector<int> bars;
   downs(3);
   key(enter);
-  then([&] { bars.push_back(barrow(5, 10)); });
+  then([&] { bars.push_back(barrow(levels.count, 10)); });
   keys({down, down, enter});  // EXPERT
   keys({down, down, down, enter});
-  then([&] { bars.push_back(barrow(5, 10)); });
+  then([&] { bars.push_back(barrow(levels.count, 10)); });
   keys({esc, esc});
   mainmenu();
   EXPECT_EQ(bars, (std::vector<int>{1, 3}));

@@ -29,7 +29,7 @@ void opengraphics(int driver, int mode) {
 class MouseDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     opengraphics(VGA, VGAHI);  // 640x480 unless a test picks another mode
     pc::mousedrv_setpresent(true);
     uint16_t present = 0, buttons = 0;

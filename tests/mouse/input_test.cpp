@@ -7,7 +7,7 @@
 
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -22,7 +22,7 @@ void sentinel(uint16_t, uint16_t, uint16_t, uint16_t) {}
 class MouseInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::keyclear();
     pc::mousedrv_setpresent(true);
     pc::mousedrv_update(0, 0, 0);  // no button left down by an earlier test

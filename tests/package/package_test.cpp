@@ -59,6 +59,11 @@ TEST(Package, BuildsPassesLintianAndPlaysFromItsPictures) {
     EXPECT_TRUE(fs::exists(root / page)) << page;
   EXPECT_NE(support::readfile(root / "usr/share/applications/tilven.desktop").find("Path=/usr/share/tilven/pictures\n"),
             std::string::npos);
+  EXPECT_TRUE(fs::exists(root / "usr/share/metainfo/org.tilven.tilven.metainfo.xml"));
+  for (const char* doc : {"copyright", "README.md", "docs/playing.md"})
+    EXPECT_TRUE(fs::exists(root / "usr/share/doc/tilven" / doc) || fs::exists(root / "usr/share/doc/tilven" / (std::string(doc) + ".gz")))
+        << doc;
+  EXPECT_NE(support::readfile(root / "usr/share/doc/tilven/copyright").find("License: Expat"), std::string::npos);
 
   // At KID'S a GRF picture has no look-alike squares, so the scramble that
   // the seed gives is the same for every picture: the first in the picker

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "pcxwrite.h"
-#include "platform/pcxcolour.h"
+#include "platform/private/pcxcolour.h"
 
 namespace {
 

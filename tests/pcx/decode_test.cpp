@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pcxwrite.h"
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxdecode.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/pcxkit.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pcxtest {
 
@@ -168,7 +168,7 @@ inline double blockgreyerror(const Picture& p) {
 class Kit : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::setadapter("vga");
   }
   void TearDown() override { closegraph(); }

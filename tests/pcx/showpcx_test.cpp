@@ -7,14 +7,14 @@
 
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "kittest.h"
 #include "support/files.h"
 #include "support/transcript.h"
 #include "pictures/loadpicture.h"
 #include "platform/clock.h"
-#include "platform/pcxdecode.h"
-#include "platform/transcript.h"
+#include "platform/private/pcxdecode.h"
+#include "platform/private/transcript.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(ShowPcx, EveryOutcomeWithItsMessage) {
       EXPECT_EQ(getpixel(300, 150), 1u) << "screen left as it was";
     }
     closegraph();
-    pc::usetestbackend();
+    pc::useendlessheadless();
   }
 }
 

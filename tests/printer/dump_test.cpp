@@ -65,7 +65,7 @@ std::vector<band> parsedump(const bytes& b, bool* endsclean) {
 class PrintDump : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::keyclear();
     char name[] = "/tmp/tilvenprnXXXXXX";
     int fd = mkstemp(name);

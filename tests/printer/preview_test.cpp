@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// The interpreter is the tool's own source, built into this test as well.
-#include "../../tools/printpreview/escp.cpp"
+// The interpreter is the library the tool and the page share.
+#include "printsheet/escp.h"
 #include "support/run.h"
 
 namespace {

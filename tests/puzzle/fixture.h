@@ -11,7 +11,7 @@
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "game/play.h"
 #include "game/score.h"
 #include "game/similar.h"
@@ -20,7 +20,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 #include "support/backend.h"
 #include "support/recording.h"
 
@@ -28,7 +28,7 @@ class BoardTest : public ::testing::Test {
  protected:
   // mouse: whether a mouse driver answers and play is by mouse.
   void open(const char* letter, uint8_t level, bool mouse = false) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::setadapter("vga");
     support::startvideo(letter);
     char prog[] = "tilven";

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "platform/clock.h"
+#include "support/levels.h"
 
 namespace {
 
@@ -49,6 +50,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, SearchRuns,
                                            searchcase{1, 2, false}, searchcase{1, 3, false},
                                            searchcase{1, 4, true}, searchcase{0, 0, true},
                                            searchcase{0, 2, true}, searchcase{0, 4, true}));
+
+// The search follows the level table: a level added with its look-alikes
+// merged searches GRF pictures too, on its own grid.
+TEST_F(Similar, ALevelAddedToTheTableMergesAsItsRowSays) {
+  support::extralevel grand;
+  open("V", 5);
+  ASSERT_EQ(gridcols, 10);
+  gamestate.picturesource = 1;
+  plain({{0, 0}, {9, 9}});
+  findsimilar();
+  EXPECT_EQ(home(9, 9), 0);
+  EXPECT_EQ(home(5, 5), 5 * 10 + 5);
+}
 
 TEST_F(Similar, GroupsTakeTheNumberOfTheirFirstMember) {
   open("V", 4);

@@ -2,16 +2,14 @@
 // Num Lock, Ctrl and Alt rules.
 #include <gtest/gtest.h>
 
-#include <SDL_scancode.h>
-
-#include "platform/keymap.h"
+#include "platform/private/keymap.h"
 
 namespace {
 
 using namespace pc;
 
 struct keycase {
-  SDL_Scancode key;
+  usbkey key;
   unsigned mods;
   uint16_t word;
 };
@@ -26,64 +24,64 @@ TEST_P(KeyTranslation, GivesTheBiosWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, KeyTranslation,
-    ::testing::Values(keycase{SDL_SCANCODE_A, 0, 0x1E61}, keycase{SDL_SCANCODE_A, kmshift, 0x1E41},
-                      keycase{SDL_SCANCODE_A, kmcaps, 0x1E41},
-                      keycase{SDL_SCANCODE_A, kmcaps | kmshift, 0x1E61},
-                      keycase{SDL_SCANCODE_A, kmctrl, 0x1E01}, keycase{SDL_SCANCODE_A, kmalt, 0x1E00},
-                      keycase{SDL_SCANCODE_A, kmalt | kmctrl, 0x1E00},
-                      keycase{SDL_SCANCODE_V, 0, 0x2F76}, keycase{SDL_SCANCODE_V, kmshift, 0x2F56},
-                      keycase{SDL_SCANCODE_Z, kmctrl | kmshift, 0x2C1A},
-                      keycase{SDL_SCANCODE_Q, kmnum, 0x1071}, keycase{SDL_SCANCODE_M, kmalt, 0x3200}));
+    ::testing::Values(keycase{usb_a, 0, 0x1E61}, keycase{usb_a, kmshift, 0x1E41},
+                      keycase{usb_a, kmcaps, 0x1E41},
+                      keycase{usb_a, kmcaps | kmshift, 0x1E61},
+                      keycase{usb_a, kmctrl, 0x1E01}, keycase{usb_a, kmalt, 0x1E00},
+                      keycase{usb_a, kmalt | kmctrl, 0x1E00},
+                      keycase{usb_v, 0, 0x2F76}, keycase{usb_v, kmshift, 0x2F56},
+                      keycase{usb_z, kmctrl | kmshift, 0x2C1A},
+                      keycase{usb_q, kmnum, 0x1071}, keycase{usb_m, kmalt, 0x3200}));
 
 INSTANTIATE_TEST_SUITE_P(
     DigitsAndPunctuation, KeyTranslation,
-    ::testing::Values(keycase{SDL_SCANCODE_7, 0, 0x0837}, keycase{SDL_SCANCODE_7, kmshift, 0x0826},
-                      keycase{SDL_SCANCODE_7, kmcaps, 0x0837}, keycase{SDL_SCANCODE_1, kmalt, 0x7800},
-                      keycase{SDL_SCANCODE_0, kmalt, 0x8100}, keycase{SDL_SCANCODE_2, kmctrl, 0x0300},
-                      keycase{SDL_SCANCODE_6, kmctrl, 0x071E}, keycase{SDL_SCANCODE_3, kmctrl, 0},
-                      keycase{SDL_SCANCODE_MINUS, kmshift, 0x0C5F},
-                      keycase{SDL_SCANCODE_EQUALS, kmshift, 0x0D2B},
-                      keycase{SDL_SCANCODE_SEMICOLON, kmshift, 0x273A},
-                      keycase{SDL_SCANCODE_APOSTROPHE, kmshift, 0x2822},
-                      keycase{SDL_SCANCODE_SLASH, 0, 0x352F}, keycase{SDL_SCANCODE_GRAVE, kmshift, 0x297E},
-                      keycase{SDL_SCANCODE_LEFTBRACKET, kmctrl, 0x1A1B},
-                      keycase{SDL_SCANCODE_BACKSLASH, kmshift, 0x2B7C}));
+    ::testing::Values(keycase{usb_7, 0, 0x0837}, keycase{usb_7, kmshift, 0x0826},
+                      keycase{usb_7, kmcaps, 0x0837}, keycase{usb_1, kmalt, 0x7800},
+                      keycase{usb_0, kmalt, 0x8100}, keycase{usb_2, kmctrl, 0x0300},
+                      keycase{usb_6, kmctrl, 0x071E}, keycase{usb_3, kmctrl, 0},
+                      keycase{usb_minus, kmshift, 0x0C5F},
+                      keycase{usb_equals, kmshift, 0x0D2B},
+                      keycase{usb_semicolon, kmshift, 0x273A},
+                      keycase{usb_apostrophe, kmshift, 0x2822},
+                      keycase{usb_slash, 0, 0x352F}, keycase{usb_grave, kmshift, 0x297E},
+                      keycase{usb_leftbracket, kmctrl, 0x1A1B},
+                      keycase{usb_backslash, kmshift, 0x2B7C}));
 
 INSTANTIATE_TEST_SUITE_P(
     Specials, KeyTranslation,
-    ::testing::Values(keycase{SDL_SCANCODE_ESCAPE, 0, 0x011B}, keycase{SDL_SCANCODE_RETURN, 0, 0x1C0D},
-                      keycase{SDL_SCANCODE_RETURN, kmctrl, 0x1C0A},
-                      keycase{SDL_SCANCODE_SPACE, 0, 0x3920}, keycase{SDL_SCANCODE_SPACE, kmalt, 0x3920},
-                      keycase{SDL_SCANCODE_BACKSPACE, 0, 0x0E08}, keycase{SDL_SCANCODE_TAB, 0, 0x0F09},
-                      keycase{SDL_SCANCODE_TAB, kmshift, 0x0F00}, keycase{SDL_SCANCODE_F1, 0, 0x3B00},
-                      keycase{SDL_SCANCODE_F10, 0, 0x4400}, keycase{SDL_SCANCODE_F1, kmshift, 0x5400},
-                      keycase{SDL_SCANCODE_F10, kmctrl, 0x6700}, keycase{SDL_SCANCODE_F2, kmalt, 0x6900},
-                      keycase{SDL_SCANCODE_F11, 0, 0}, keycase{SDL_SCANCODE_LSHIFT, 0, 0},
-                      keycase{SDL_SCANCODE_CAPSLOCK, 0, 0}));
+    ::testing::Values(keycase{usb_escape, 0, 0x011B}, keycase{usb_return, 0, 0x1C0D},
+                      keycase{usb_return, kmctrl, 0x1C0A},
+                      keycase{usb_space, 0, 0x3920}, keycase{usb_space, kmalt, 0x3920},
+                      keycase{usb_backspace, 0, 0x0E08}, keycase{usb_tab, 0, 0x0F09},
+                      keycase{usb_tab, kmshift, 0x0F00}, keycase{usb_f1, 0, 0x3B00},
+                      keycase{usb_f10, 0, 0x4400}, keycase{usb_f1, kmshift, 0x5400},
+                      keycase{usb_f10, kmctrl, 0x6700}, keycase{usb_f2, kmalt, 0x6900},
+                      keycase{usbkey(68), 0, 0} /* F11 */, keycase{usbkey(225), 0, 0} /* left Shift */,
+                      keycase{usbkey(57), 0, 0} /* Caps Lock */));
 
 INSTANTIATE_TEST_SUITE_P(
     CursorKeys, KeyTranslation,
-    ::testing::Values(keycase{SDL_SCANCODE_UP, 0, 0x4800}, keycase{SDL_SCANCODE_UP, kmnum, 0x4800},
-                      keycase{SDL_SCANCODE_DOWN, kmshift, 0x5000}, keycase{SDL_SCANCODE_LEFT, 0, 0x4B00},
-                      keycase{SDL_SCANCODE_RIGHT, kmctrl, 0x7400}, keycase{SDL_SCANCODE_HOME, 0, 0x4700},
-                      keycase{SDL_SCANCODE_END, 0, 0x4F00}, keycase{SDL_SCANCODE_PAGEUP, 0, 0x4900},
-                      keycase{SDL_SCANCODE_PAGEDOWN, 0, 0x5100}, keycase{SDL_SCANCODE_INSERT, 0, 0x5200},
-                      keycase{SDL_SCANCODE_DELETE, 0, 0x5300}, keycase{SDL_SCANCODE_PAGEUP, kmctrl, 0x8400},
-                      keycase{SDL_SCANCODE_UP, kmalt, 0}));
+    ::testing::Values(keycase{usb_up, 0, 0x4800}, keycase{usb_up, kmnum, 0x4800},
+                      keycase{usb_down, kmshift, 0x5000}, keycase{usb_left, 0, 0x4B00},
+                      keycase{usb_right, kmctrl, 0x7400}, keycase{usb_home, 0, 0x4700},
+                      keycase{usb_end, 0, 0x4F00}, keycase{usb_pageup, 0, 0x4900},
+                      keycase{usb_pagedown, 0, 0x5100}, keycase{usb_insert, 0, 0x5200},
+                      keycase{usb_delete, 0, 0x5300}, keycase{usb_pageup, kmctrl, 0x8400},
+                      keycase{usb_up, kmalt, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Keypad, KeyTranslation,
-    ::testing::Values(keycase{SDL_SCANCODE_KP_8, kmnum, 0x4838}, keycase{SDL_SCANCODE_KP_8, 0, 0x4800},
-                      keycase{SDL_SCANCODE_KP_8, kmshift, 0x4838},
-                      keycase{SDL_SCANCODE_KP_8, kmnum | kmshift, 0x4800},
-                      keycase{SDL_SCANCODE_KP_7, kmnum, 0x4737}, keycase{SDL_SCANCODE_KP_0, kmnum, 0x5230},
-                      keycase{SDL_SCANCODE_KP_PERIOD, kmnum, 0x532E},
-                      keycase{SDL_SCANCODE_KP_PERIOD, 0, 0x5300}, keycase{SDL_SCANCODE_KP_5, 0, 0},
-                      keycase{SDL_SCANCODE_KP_5, kmnum, 0x4C35}, keycase{SDL_SCANCODE_KP_8, kmcaps, 0x4800},
-                      keycase{SDL_SCANCODE_KP_MINUS, 0, 0x4A2D}, keycase{SDL_SCANCODE_KP_PLUS, kmnum, 0x4E2B},
-                      keycase{SDL_SCANCODE_KP_MULTIPLY, 0, 0x372A},
-                      keycase{SDL_SCANCODE_KP_DIVIDE, 0, 0x352F},
-                      keycase{SDL_SCANCODE_KP_ENTER, 0, 0x1C0D}));
+    ::testing::Values(keycase{usb_kp_8, kmnum, 0x4838}, keycase{usb_kp_8, 0, 0x4800},
+                      keycase{usb_kp_8, kmshift, 0x4838},
+                      keycase{usb_kp_8, kmnum | kmshift, 0x4800},
+                      keycase{usb_kp_7, kmnum, 0x4737}, keycase{usb_kp_0, kmnum, 0x5230},
+                      keycase{usb_kp_period, kmnum, 0x532E},
+                      keycase{usb_kp_period, 0, 0x5300}, keycase{usb_kp_5, 0, 0},
+                      keycase{usb_kp_5, kmnum, 0x4C35}, keycase{usb_kp_8, kmcaps, 0x4800},
+                      keycase{usb_kp_minus, 0, 0x4A2D}, keycase{usb_kp_plus, kmnum, 0x4E2B},
+                      keycase{usb_kp_multiply, 0, 0x372A},
+                      keycase{usb_kp_divide, 0, 0x352F},
+                      keycase{usb_kp_enter, 0, 0x1C0D}));
 
 TEST(KeyNames, EveryScriptNameAndNothingElse) {
   struct named {
@@ -112,7 +110,7 @@ TEST(CharacterWords, EveryPrintableCharacterHasAKeyThatGivesIt) {
     // The key, pressed as charword says (with Shift when the word is the
     // shifted one), gives that same word: one table, both directions.
     bool found = false;
-    for (int sc = 0; sc < SDL_NUM_SCANCODES && !found; sc++)
+    for (int sc = 0; sc < 256 && !found; sc++)  // the keyboard page
       found = keyword(sc, 0) == w || keyword(sc, kmshift) == w;
     EXPECT_TRUE(found) << c;
   }

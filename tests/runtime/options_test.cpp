@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/private/options.h"
 #include "support/files.h"
 #include "support/run.h"
 
@@ -123,6 +125,35 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--pictures", "no/such/folder"},
                       std::vector<std::string>{"--headless", "--pictures", "bad.txt"}));
 
+// Every option of the table is in the option table of docs/options.md and
+// in the manual page, with the word for its value, and neither names an
+// option the table does not have.
+TEST(Options, TheTableIsTheDocumentedOne) {
+  std::set<std::string> documented, inmanual;
+  const std::regex docoption("`--([a-z0-9-]+)( [A-Z]+)?`");
+  for (const std::string& line : support::lines(support::readfile(TILVEN_SOURCE_DIR "/docs/options.md"))) {
+    if (line.rfind("| `--", 0) != 0) continue;
+    const std::string first = line.substr(0, line.find(" | "));
+    for (std::sregex_iterator m(first.begin(), first.end(), docoption), end; m != end; ++m)
+      documented.insert("--" + (*m)[1].str() + (*m)[2].str());
+  }
+  // The headings of the manual's option list: .B, .BI, .BR lines.
+  const std::regex manoption(R"(\\-\\-([a-z0-9\\-]+)(?: "? ?([A-Z]+))?)");
+  for (const std::string& line : support::lines(support::readfile(TILVEN_SOURCE_DIR "/share/tilven.6"))) {
+    if (line.rfind(".B", 0) != 0) continue;
+    for (std::sregex_iterator m(line.begin(), line.end(), manoption), end; m != end; ++m) {
+      std::string name = (*m)[1].str();
+      for (size_t at; (at = name.find('\\')) != std::string::npos;) name.erase(at, 1);
+      inmanual.insert("--" + name + ((*m)[2].matched ? " " + (*m)[2].str() : ""));
+    }
+  }
+  std::set<std::string> table;
+  for (const pc::OptionRow& row : pc::optiontable())
+    table.insert(std::string("--") + row.name + (row.value ? std::string(" ") + row.value : ""));
+  EXPECT_EQ(documented, table);
+  EXPECT_EQ(inmanual, table);
+}
+
 TEST(CommandLine, BadScriptLineIsNamedByFileAndLine) {
   support::scratch dir("badscript");
   support::writefile(dir / "bad.txt", "# a comment\n\nkey enter\nwiggle 3\n");
@@ -136,11 +167,12 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   support::outcome help = support::tilven(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"usage: tilven", "--headless", "--script", "--screenshot",
-                           "--transcript", "--wav", "--lpt1", "--seed", "--adapter", "--no-mouse",
-                           "--scale", "--fullscreen", "--pictures", "--own-pictures", "Esc", "  K  ", "grfmake",
-                           "printpreview"})
+  for (const char* word : {"usage: tilven", "Esc", "  K  ", "grfmake", "printpreview", "vga, ega"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  for (const pc::OptionRow& row : pc::optiontable()) {
+    const std::string shown = std::string("  --") + row.name + (row.value ? std::string(" ") + row.value : "") + " ";
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
   support::outcome version = support::tilven(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tilven " TILVEN_VERSION "\n");

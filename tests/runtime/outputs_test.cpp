@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,55 @@ TEST(OutputsAndInputs, AnOutputNamingTheScriptIsRefusedBeforeAnythingIsWritten) 
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("would write over the script s.txt"), std::string::npos) << r.err;
     EXPECT_EQ(support::readfile(dir / "s.txt"), script);
+  }
+}
+
+// Two outputs that name one file, or an output that names a picture being
+// played, would lose a file: refused like an output over the script, before
+// anything is written. Devices, two printers adding to one file and two shot
+// lines of one name are not.
+TEST(OutputsAndInputs, OutputsThatNameEachOtherOrAPictureAreRefused) {
+  support::scratch dir("apart");
+  const std::string cat = support::readfile(fs::path(TILVEN_IMAGES_DIR) / "CAT2.GRF");
+  support::writefile(dir / "CAT2.GRF", cat);
+  fs::create_directory(dir / "pics");
+  support::writefile(dir / "pics/LAKE.GRF", cat);
+  ASSERT_EQ(link((dir / "pics/LAKE.GRF").c_str(), (dir / "lake.png").c_str()), 0);
+  support::writefile(dir / "s.txt", "wait 100\n");
+  support::writefile(dir / "shot.txt", "wait 100\nshot t.txt\n");
+  support::writefile(dir / "twice.txt", "wait 100\nshot a.png\nwait 100\nshot a.png\n");
+  struct apartcase {
+    std::vector<std::string> args;
+    const char* refusal;  // nullptr: the run goes ahead
+  };
+  const apartcase cases[] = {
+      {{"--screenshot", "x", "--wav", "x"}, "--screenshot x and --wav x name the same file"},
+      {{"--transcript", "y", "--wav", "./y"}, "--transcript y and --wav ./y name the same file"},
+      {{"--script", "shot.txt", "--transcript", "t.txt"}, "--transcript t.txt and shot.txt:2: shot t.txt name the same file"},
+      {{"--screenshot", "x", "--lpt1", "x"}, "--screenshot x and --lpt1 x name the same file"},
+      {{"--screenshot", "CAT2.GRF"}, "--screenshot CAT2.GRF would write over the picture CAT2.GRF being played"},
+      {{"--pictures", "pics", "--wav", "lake.png"}, "--wav lake.png would write over the picture LAKE.GRF being played"},
+      {{"--pictures", "pics", "--screenshot", "CAT2.GRF"}, nullptr},  // not in the folder played
+      {{"--lpt1", "p", "--lpt2", "p"}, nullptr},
+      {{"--screenshot", "/dev/null", "--wav", "/dev/null"}, nullptr},
+      {{"--script", "twice.txt"}, nullptr},
+  };
+  for (const apartcase& c : cases) {
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(args.begin(), args.end(), "--script") == args.end()) args.insert(args.end(), {"--script", "s.txt"});
+    auto r = runlimited(dir.path(), args);
+    if (!c.refusal) {
+      EXPECT_NE(r.status, 2) << args[2] << " " << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2) << c.refusal;
+    EXPECT_EQ(r.err, std::string("tilven: ") + c.refusal + "\nTry 'tilven --help' for the options.\n");
+    EXPECT_FALSE(fs::exists(dir / "x"));
+    EXPECT_FALSE(fs::exists(dir / "y"));
+    EXPECT_FALSE(fs::exists(dir / "t.txt"));
+    EXPECT_EQ(support::readfile(dir / "CAT2.GRF"), cat);
+    EXPECT_EQ(support::readfile(dir / "pics/LAKE.GRF"), cat);
   }
 }
 

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 #include "support/files.h"
 
 namespace {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TranscriptQuoting,
                                            quotecase{"caf\xC3\xA9", "\"caf\xC3\xA9\""}));
 
 TEST(Transcript, LinesCarryTheClockWithThreeDecimals) {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   support::scratch dir;
   ASSERT_TRUE(pc::opentranscript((dir / "t.txt").string()));
   pc::transcripttext(319, 339, 1, "NO \"GRF\" FILE");

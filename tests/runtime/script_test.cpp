@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
@@ -16,7 +16,7 @@ namespace {
 class VirtualTime : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     pc::settickhandler(nullptr);
   }
   void TearDown() override { pc::settickhandler(nullptr); }
@@ -70,7 +70,7 @@ TEST_F(VirtualTime, ALongWaitSkipsTheChecksOfAProgramThatOnlyPolls) {
 // had every check been made.
 TEST_F(VirtualTime, ALongWaitEndsAtTheSamePlaceInALoopOfSeveralPolls) {
   for (long wait : {86400000L, 86399999L, 1234567L, 1234568L}) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     delay(3);
     const double start = pc::now();
     pc::testscript("wait " + std::to_string(wait) + "\nkey esc\n");

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/audio.h"
@@ -67,7 +67,7 @@ TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
   setspeaker(0);
   pc::setbackend(std::make_unique<RealClock>());
   if (!pc::startaudio()) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     GTEST_SKIP() << "SDL has no disk audio driver here";
   }
   pc::stopaudio();
@@ -94,7 +94,7 @@ TEST(WindowAudio, ChangesLandJustAheadOfTheDevice) {
         t.maxlatencyms <= 1000.0 * 2 * t.buffer / t.rate + 12 && t.lastjump < tones)
       break;
   }
-  pc::usetestbackend();
+  pc::useendlessheadless();
 
   ASSERT_GT(t.rate, 0);
   std::printf("window audio: %d Hz, %d-sample buffers, latency %.1f to %.1f ms, %d nudges, %d jumps\n", t.rate,

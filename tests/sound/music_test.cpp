@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 #include "soundtest.h"
 #include "sound/tunes.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/synth.h"
-#include "platform/wav.h"
+#include "platform/private/synth.h"
+#include "platform/private/wav.h"
 #include "sound/tunes.h"
 #include "soundtest.h"
 

@@ -29,7 +29,7 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     setspeaker(0);
     pc::settickhandler(nullptr);
-    pc::usetestbackend();
+    pc::useendlessheadless();
     musicstate = {48, 45, 5, 200, 7, 0, 0, nullptr, 0, 0, nullptr};
     tunelength = 0;
     pc::addspeakersink(&recorder);

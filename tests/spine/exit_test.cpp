@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/errorexit.h"
 #include "devices/screeninfo.h"
 #include "platform/headless/headless.h"
 #include "support/backend.h"
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, GraphicsStart,
 // errorexit in a child process: its standard output and status.
 support::outcome errorexitinchild(uint8_t index) {
   return support::inchild([index] {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     support::startvideo("");
     errorexit(index);
   });

@@ -7,7 +7,7 @@
 
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -21,7 +21,7 @@ namespace {
 class MessageLine : public ::testing::Test {
  protected:
   void start(const char* letter) {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     support::startvideo(letter);
     record = std::make_unique<support::recording>();
     ASSERT_TRUE(record->ok());

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "devices/screeninfo.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ const lettercase lettercases[] = {
 class VideoSetup : public ::testing::TestWithParam<lettercase> {
  protected:
   void SetUp() override {
-    pc::usetestbackend();
+    pc::useendlessheadless();
     gamestate.flashcursor = 1;  // must be cleared by every letter but J
   }
   void TearDown() override {

@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace support {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 
 namespace support {
 

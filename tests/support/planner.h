@@ -12,12 +12,14 @@
 #include "devices/mouse.h"
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
+#include "ui/mainmenu.h"
 #include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/options.h"
+#include "platform/private/options.h"
 
 namespace plan {
 
@@ -31,7 +33,7 @@ struct board {
 // The board after the scramble of the first puzzle of a run with this seed.
 inline board scrambled(const std::filesystem::path& dir, unsigned seed, const char* letter,
                        uint8_t level, const char* picture = "TILVEN.GRF") {
-  pc::usetestbackend();
+  pc::useendlessheadless();
   pc::Options o = pc::options();
   o.seed = seed;
   pc::setoptions(o);
@@ -168,28 +170,34 @@ class player {
   std::string lines_;
 };
 
+// Rows of the centred pop-up menus on a 640 x 350 screen, in mouse units:
+// the middle of row i of a menu of n rows.
+inline int menurow(int n, int i) { return 174 - 5 * n - 13 + 6 + 10 * i + 4; }
+inline int mainrow(mainrows row) { return menurow(mainrowcount, row); }
+inline int levelrow(uint8_t level) { return menurow(levels.count, level); }
+
 // The script from the title to the first start prompt, at a level (the
 // picture is then shown whole and the prompt waits).
 inline std::string tostart(bool mouse, uint8_t level) {
   std::string s;
   if (!mouse) {
     s = "key space\nwait 100\nkey enter\nwait 100\n";  // title, picker: the one file
-    if (level != 1) {
-      s += "key down\nkey down\nkey down\nkey enter\n";  // LEVEL, on NOVICE
-      for (int i = 1; i < level; i++) s += "key down\n";
-      if (level == 0) s += "key up\n";
+    if (level != startinglevel) {
+      for (int i = START; i < LEVEL; i++) s += "key down\n";
+      s += "key enter\n";  // the level menu, on the starting level
+      for (int i = startinglevel; i < level; i++) s += "key down\n";
+      for (int i = level; i < startinglevel; i++) s += "key up\n";
       s += "key enter\n";
     }
     s += "key enter\nwait 100\n";  // START
   } else {
-    // Menu rows on a 640 x 350 screen: the picker's file at y 171, the main
-    // menu's rows from 126 and the level menu's from 146, 10 apart.
-    s = "mouse 4 319 200\nwait 20\nmouse 4 319 171\n";  // title at its first check
-    if (level != 1) {
-      s += "wait 20\nmouse 4 319 156\n";
-      s += "wait 20\nmouse 4 319 " + std::to_string(146 + 10 * level) + "\n";
+    // The picker's one file is row 1 of 2.
+    s = "mouse 4 319 200\nwait 20\nmouse 4 319 " + std::to_string(menurow(2, 1)) + "\n";  // title at its first check
+    if (level != startinglevel) {
+      s += "wait 20\nmouse 4 319 " + std::to_string(mainrow(LEVEL)) + "\n";
+      s += "wait 20\nmouse 4 319 " + std::to_string(levelrow(level)) + "\n";
     }
-    s += "wait 20\nmouse 4 319 126\n";
+    s += "wait 20\nmouse 4 319 " + std::to_string(mainrow(START)) + "\n";
   }
   return s;
 }

@@ -1,6 +1,6 @@
 #include "support/recording.h"
 
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 #include "support/transcript.h"
 
 namespace support {

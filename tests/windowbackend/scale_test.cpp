@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
 
 namespace {
 

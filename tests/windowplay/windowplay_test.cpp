@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
+#include "support/planner.h"
 #include "support/run.h"
 #include "xtools.h"
 
@@ -95,18 +96,16 @@ void click(std::vector<Step>& steps, int x, int y, int wait = 300) {
 
 void wait(std::vector<Step>& steps, int ms) { steps.push_back({Step::Wait, "", 0, 0, ms}); }
 
-// Rows of the centred pop-up menus on a 640x350 screen: the centre of row i
-// of a menu of n rows.
-int menurow(int n, int i) { return 174 - 5 * n - 13 + 6 + 10 * i + 4; }
+using plan::menurow;
 
 std::vector<Step> mousegame() {
   std::vector<Step> s;
   wait(s, 2500);
   click(s, 319, 250, 3500);         // a button ends the title tune
   click(s, 319, menurow(2, 1));     // the picker: TILVEN
-  click(s, 319, menurow(9, 3));     // LEVEL
-  click(s, 319, menurow(5, 0));     // KID'S
-  click(s, 319, menurow(9, 0));     // START
+  click(s, 319, plan::mainrow(LEVEL));
+  click(s, 319, plan::levelrow(0));  // KID'S
+  click(s, 319, plan::mainrow(START));
   auto centre = [&](int pos, int wait) {
     click(s, (pos % grid) * squarew + squarew / 2, (pos / grid) * squareh + squareh / 2, wait);
   };
@@ -122,7 +121,7 @@ std::vector<Step> mousegame() {
   click(s, 319, 250, 4000);         // cut the solved tune short
   s.push_back({Step::Shot, "", 0, 0, 0});
   click(s, 319, menurow(2, 1));     // the picker again: TILVEN
-  click(s, 319, menurow(9, 8));     // QUIT
+  click(s, 319, plan::mainrow(QUIT));
   click(s, 319, menurow(2, 1), 1000);  // EXIT TO DOS
   return s;
 }

@@ -16,7 +16,8 @@
 
 #include "devices/screeninfo.h"
 #include "game/board.h"
-#include "game/gamestate.h"
+#include "state/gamestate.h"
+#include "state/levels.h"
 #include "game/similar.h"
 #include "game/start.h"
 #include "grfmake.h"
@@ -39,8 +40,12 @@ const screenmode screenmodes[] = {
     {'G', "CGA 640x200"},        {'M', "MCGA 640x200"},      {'Q', "MCGA 640x480"},
     {'H', "Hercules 720x348"},
 };
-const char* const levelnames[5] = {"KID'S", "NOVICE", "MEDIUM", "EXPERT", "MASTER"};
-constexpr uint8_t master = 4;
+// The level whose look-alikes the game merges (MASTER), the last checked.
+uint8_t mergelevel() {
+  for (uint8_t l = 0; l < levels.count; l++)
+    if (levels[l].mergegrf) return l;
+  return static_cast<uint8_t>(levels.count - 1);
+}
 
 std::string at(int pos, int cols) {
   return "(" + std::to_string(pos % cols) + "," + std::to_string(pos / cols) + ")";
@@ -89,7 +94,7 @@ levelresult checklevel(const std::string& name, uint8_t level) {
                        static_cast<int16_t>(q % gridcols), static_cast<int16_t>(q / gridcols)) == 1)
         root[q] = root[p];
   res.twins = groups(root);
-  if (level == master) {
+  if (levels[level].mergegrf) {
     findsimilar();  // the game's own search decides what it merges
     std::vector<int> home(n);
     for (int p = 0; p < n; p++) home[p] = squares[p % gridcols][p / gridcols].home;
@@ -111,7 +116,7 @@ std::string listgroups(const std::vector<std::vector<int>>& gs, int cols) {
 // Every level on the screen now open.
 std::vector<levelresult> checklevels(const std::string& name) {
   std::vector<levelresult> results;
-  for (uint8_t level = 0; level <= master; level++) results.push_back(checklevel(name, level));
+  for (uint8_t level = 0, master = mergelevel(); level <= master; level++) results.push_back(checklevel(name, level));
   return results;
 }
 
@@ -188,7 +193,8 @@ checkresult checkpicture(const std::string& path, FILE* out) {
 
   std::fprintf(out, "  %-55s  | %s\n", "squares with an identical twin", "MASTER: squares the game merges");
   std::fprintf(out, "  %-23s", "screen");
-  for (uint8_t l = 0; l < master; l++) std::fprintf(out, " %7s", levelnames[l]);
+  const uint8_t master = mergelevel();
+  for (uint8_t l = 0; l < master; l++) std::fprintf(out, " %7s", levels[l].name);
   std::fprintf(out, "  |\n");
   // Lists that are the same on several screens are printed once, with the
   // letters of those screens.
@@ -213,7 +219,7 @@ checkresult checkpicture(const std::string& path, FILE* out) {
         std::fprintf(out, " %7s", (std::to_string(withtwin) + "/" + std::to_string(r.squares)).c_str());
         if (withtwin > 0) {
           twinsbelow = true;
-          note(std::string(levelnames[level]) + " twins: " + listgroups(r.twins, r.cols), m.letter);
+          note(std::string(levels[level].name) + " twins: " + listgroups(r.twins, r.cols), m.letter);
         }
         continue;
       }

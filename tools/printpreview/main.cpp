@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "escp.h"
+#include "printsheet/escp.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/tools.h"
-#include "sheet.h"
+#include "printsheet/sheet.h"
 
 namespace {
 

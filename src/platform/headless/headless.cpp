@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/transcript.h"
+#include "platform/private/transcript.h"
 
 namespace pc {
 
@@ -180,7 +180,7 @@ void useheadless(const std::vector<ScriptLine>& script) {
   setbackend(std::move(b));
 }
 
-void usetestbackend() {
+void useendlessheadless() {
   auto b = std::make_unique<Headless>(false);
   Headless* raw = b.get();
   keyclear();
@@ -189,7 +189,7 @@ void usetestbackend() {
 }
 
 void testscript(const std::string& lines) {
-  if (!testbackend) usetestbackend();
+  if (!testbackend) useendlessheadless();
   std::vector<ScriptLine> parsed;
   std::string error;
   if (!parsescript(lines, "testscript", parsed, error)) throw std::invalid_argument(error);

@@ -1,10 +1,11 @@
 // The headless backend: no window, no sound device, a virtual clock that
 // moves only when the program waits or finds no input waiting.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace pc {
 
@@ -13,11 +14,13 @@ namespace pc {
 // finds nothing waiting once the script is over.
 void useheadless(const std::vector<ScriptLine>& script);
 
-// For tests inside one process: a headless backend whose run never ends; a
-// check for input that finds nothing waiting just moves the clock by 1 ms.
-// The clock starts again at 0 and the keyboard buffer is emptied.
-void usetestbackend();
-// Queues script lines (the syntax of a script file) for the test backend;
+// A headless backend whose run never ends: a check for input that finds
+// nothing waiting just moves the clock by 1 ms. The backend in force until
+// another is chosen, the tools' (usepreview) and the one tests use inside
+// their own process. The clock starts again at 0 and the keyboard buffer is
+// emptied.
+void useendlessheadless();
+// Queues script lines (the syntax of a script file) for the endless backend;
 // they play under the usual rules. Throws std::invalid_argument on a bad line.
 void testscript(const std::string& lines);
 // True when every queued test line has been carried out.

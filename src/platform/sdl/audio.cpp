@@ -17,7 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
-#include "platform/synth.h"
+#include "platform/private/synth.h"
 
 namespace pc {
 namespace {

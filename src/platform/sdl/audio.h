@@ -1,5 +1,6 @@
 // The speaker's sound through SDL audio, for the window backend.
 #pragma once
+#include "platform/private/internal.h"
 
 namespace pc {
 bool startaudio();  // false when there is no sound device: the game runs on, silent

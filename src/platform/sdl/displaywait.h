@@ -2,6 +2,7 @@
 // passed, to a fraction of a millisecond, in one wake-up. SDL's own wait
 // counts whole milliseconds, so an exact wait would take two.
 #pragma once
+#include "platform/private/internal.h"
 #include <SDL.h>
 
 namespace pc {

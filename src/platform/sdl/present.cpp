@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "platform/mousedriver.h"
-#include "platform/pointershape.h"
+#include "platform/private/pointershape.h"
 #include "platform/sdl/window.h"
 
 namespace pc {

@@ -3,13 +3,14 @@
 // window. Only what changed is drawn and handed to the display, and nothing
 // while nobody can see the window.
 #pragma once
+#include "platform/private/internal.h"
 #include <SDL.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/scaler.h"
-#include "platform/screen.h"
+#include "platform/private/scaler.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 

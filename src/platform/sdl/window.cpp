@@ -19,18 +19,18 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
-#include "platform/options.h"
-#include "platform/realtime.h"
+#include "platform/private/options.h"
+#include "platform/private/realtime.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 #include "platform/speaker.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/displaywait.h"
-#include "platform/keymap.h"
+#include "platform/private/keymap.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/present.h"
 
@@ -97,30 +97,20 @@ class Window : public Backend {
     double t = moveclock();
     if (!keywaiting() && player_.step(t)) input = true;
     present(t, true);
-    double since = t - lastcheck_;
-    lastcheck_ = t;
-    if (input) {
-      idlechecks_ = 0;
-      return;
+    // A key that waits unread is nothing new: the loop does not read it.
+    if (input) return;
+    // A program polling in a tight loop (platform/realtime.h says when)
+    // rests until an event comes, or until it could see anything change
+    // without one: a script line falling due, a tick for a tick handler.
+    double longest = longestrest, rested = 0;
+    if (!keywaiting()) longest = std::min(longest, player_.due() - t);
+    if (idle_.emptycheck(t, longest, &rested)) {
+      present(t, false);
+      if (audio_) audioidle(t);
+      rest(t + rested - now());
+      lastend_ = -std::numeric_limits<double>::infinity();
     }
-    // Only a run of checks that find nothing new, each close on the one
-    // before, is a program polling for input: the two checks between the
-    // strings of a tune must not stretch its rhythm. A key that waits
-    // unread is nothing new either: the loop does not read it.
-    idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
-    if (idlechecks_ < idlerun) return;
-    // Rest until an event comes, or until the program could see anything
-    // change without one: a script line falling due, a tick for a tick
-    // handler.
-    present(t, false);
-    double until = t + longestrest;
-    if (!keywaiting()) until = std::min(until, player_.due());
-    if (gettickhandler()) until = std::min(until, nexttick(t));
-    if (audio_) audioidle(t);
-    rest(until - now());
-    idlechecks_ = idlerun - 1;  // the next empty check rests at once
-    lastcheck_ = now();
-    lastend_ = -std::numeric_limits<double>::infinity();
+    idle_.checked(now());
   }
 
   int opendisplay() override {
@@ -269,6 +259,8 @@ class Window : public Backend {
     return input;
   }
 
+  static_assert(int{SDL_SCANCODE_A} == usb_a && int{SDL_SCANCODE_KP_PERIOD} == usb_kp_period,
+                "SDL numbers the keys by their USB usage, as the key table does");
   bool key(const SDL_KeyboardEvent& k) {
     SDL_Scancode sc = k.keysym.scancode;
     Uint16 mod = k.keysym.mod;
@@ -339,11 +331,10 @@ class Window : public Backend {
     int mx = 0, my = 0;
     mousedrv_position(&mx, &my);
     const int units = std::max(1, mousedrv_xunits());
-    warppointer(window_, nullptr, presenter_->picture(), s.width, s.height, mx / units, my);
+    warppointer(window_, presenter_->picture(), s.width, s.height, mx / units, my);
     hostpointer_.followed(mx / units * units, my);
   }
 
-  static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
   static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
@@ -351,10 +342,10 @@ class Window : public Backend {
   Uint64 start_ = 0;
   double frequency_ = 1;
   RealClock clock_;
-  double lastcheck_ = -10, lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
+  double lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
   double lastend_ = -std::numeric_limits<double>::infinity(), lastendcpu_ = 0;
   bool owing_ = false;  // coarse waits have left the program behind the clock
-  int idlechecks_ = 0;
+  IdleRun idle_;
   ScriptPlayer player_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
@@ -377,8 +368,10 @@ Area fourbythree(int w, int h) {
   return a;
 }
 
-void usewindow(const std::vector<ScriptLine>& script) {
-  setbackend(std::make_unique<Window>(script));
-}
-
 }  // namespace pc
+
+// The entry of the window module, which the program loads when it opens a
+// window (platform/window.h).
+extern "C" __attribute__((visibility("default"))) void tilven_usewindow(const std::vector<pc::ScriptLine>& script) {
+  pc::setbackend(std::make_unique<pc::Window>(script));
+}

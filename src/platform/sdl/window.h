@@ -2,8 +2,9 @@
 // window, the keys and mouse of the person in front of it, and the speaker
 // through SDL audio. usewindow() is declared in platform/window.h.
 #pragma once
+#include "platform/private/internal.h"
 
-#include "platform/window.h"
+#include "platform/private/window.h"
 
 namespace pc {
 

@@ -3,6 +3,7 @@
 // the Web Audio stream and downloads. Each call is one small function here so
 // that the C++ side never spells JavaScript beyond this file's partner.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 
 namespace web {

@@ -2,9 +2,10 @@
 // something in a page, where there is no terminal, no file of the player's
 // and no window of the program's own.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 
-#include "platform/options.h"
+#include "platform/private/options.h"
 
 namespace pc {
 

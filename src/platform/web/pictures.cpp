@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/convert.h"
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxdecode.h"
 
 namespace {
 

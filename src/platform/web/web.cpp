@@ -8,16 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/private/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
-#include "platform/pointershape.h"
-#include "platform/realtime.h"
+#include "platform/private/pointershape.h"
+#include "platform/private/realtime.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/keymap.h"
-#include "platform/window.h"
+#include "platform/private/screen.h"
+#include "platform/private/keymap.h"
+#include "platform/private/window.h"
 #include "platform/web/page.h"
 #include "platform/web/webaudio.h"
 #include "platform/web/webprint.h"

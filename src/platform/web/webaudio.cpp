@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
-#include "platform/synth.h"
+#include "platform/private/synth.h"
 #include "platform/web/page.h"
 
 namespace pc {

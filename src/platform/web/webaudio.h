@@ -2,6 +2,7 @@
 // window's sound, rendered on the game's side and handed to the page's audio
 // worklet frame by frame of the audio clock.
 #pragma once
+#include "platform/private/internal.h"
 
 namespace pc {
 // Starts the stream when the page has an audio context; false without one.

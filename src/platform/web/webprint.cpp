@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "escp.h"
-#include "platform/options.h"
+#include "printsheet/escp.h"
+#include "platform/private/options.h"
 #include "platform/printer.h"
 #include "platform/web/page.h"
-#include "sheet.h"
+#include "printsheet/sheet.h"
 
 namespace pc {
 namespace {

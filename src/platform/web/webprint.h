@@ -2,6 +2,7 @@
 // of the page's memory; once a printout has gone quiet it is laid out on
 // sheets as the print preview does and offered as PNG downloads.
 #pragma once
+#include "platform/private/internal.h"
 
 namespace pc {
 // Points the printer ports at those files (unless the options name targets).

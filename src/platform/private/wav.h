@@ -1,10 +1,11 @@
 // The speaker's sound written to a mono 16-bit WAV file, rendered as the
 // window's audio would be, on the clock in use.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/private/script.h"
 
 namespace pc {
 // Whether a run of the script fits the format, which holds 4 GiB of sound

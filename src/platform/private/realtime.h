@@ -4,6 +4,7 @@
 // only when it changed), and the rest a program earns when it polls for
 // input in a tight loop.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <vector>
 

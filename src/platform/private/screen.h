@@ -1,6 +1,7 @@
 // The screen behind the graphics library: pages of colour numbers, the
 // palette in force, and what the backends need to show or save it.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -5,10 +5,11 @@
 // the screen's size nothing is blended at all. Shared by the backends that
 // draw the picture themselves.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 
@@ -32,8 +33,6 @@ class SharpScaler {
  public:
   // A source of sw x sh pixels shown as ow x oh.
   void setup(int sw, int sh, int ow, int oh);
-  int outwidth() const { return ow_; }
-  int outheight() const { return oh_; }
   // The output pixels that show anything of the source rectangle r.
   Rect affected(const Rect& r) const;
   // Writes the output rectangle o from src (sw x sh pixels, 0x00RRGGBB) to

@@ -1,4 +1,4 @@
-#include "sheet.h"
+#include "printsheet/sheet.h"
 
 #include <algorithm>
 #include <cmath>

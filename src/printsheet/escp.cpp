@@ -1,6 +1,6 @@
 // The printer's side of the ESC/P commands a dot-matrix dump uses, plus the
 // common ones around them, so a stream from elsewhere previews sensibly.
-#include "escp.h"
+#include "printsheet/escp.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,6 +2,7 @@
 // palettes, read from a block of bytes with every access bounds-checked.
 // Pure: no screen, no files.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,8 +35,6 @@ enum Result {
   nopalette = 4,   // a 256-colour picture without its palette at the end
   cannotopen = 5,  // used by the kit for files
 };
-
-const char* resultname(int result);
 
 // A decoded picture, cut to what the caller can show. Pictures of up to 256
 // colours keep their colour numbers and palette; 24-bit ones keep RGB.

@@ -4,6 +4,7 @@
 // not thump. Shared by the window's audio and the WAV file, so both sound
 // the same. Not thread-safe: the owner serialises changes and rendering.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstddef>
 #include <cstdint>
 #include <deque>

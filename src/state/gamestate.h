@@ -7,7 +7,7 @@ struct gamestatetype {
   uint8_t pictureok;
   uint8_t quit;
   uint8_t newpicture;
-  uint8_t level;  // 0 KID'S .. 4 MASTER
+  uint8_t level;  // a row of the level table (state/levels.h)
   uint8_t puzzleover;
   uint8_t selected;
   uint8_t picturesource;  // 1 GRF, 0 PCX

@@ -1,6 +1,7 @@
 // The mouse driver's arrow, the one shape every backend draws on top of the
 // picture (never into the framebuffer, so screenshots never see it).
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <vector>
 

@@ -1,9 +1,10 @@
 // What the graphics library keeps between calls, shared by its source files
 // (drawing, fills, text, the screen). Not for the game: it calls graphics.h.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <string>
-#include "platform/screen.h"
+#include "platform/private/screen.h"
 
 namespace pc {
 namespace gfx {

@@ -1,6 +1,7 @@
 // The run's transcript: one line per text drawn, speaker change and exit,
 // each stamped with the clock.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 
 namespace pc {

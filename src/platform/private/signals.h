@@ -1,6 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP end a run as any other end does: the outputs
 // are written, and the status is 128 + the signal's number.
 #pragma once
+#include "platform/private/internal.h"
 #include <csignal>
 
 namespace pc {

@@ -1,5 +1,5 @@
 // The game's one record of flags, counters and the current picture. Zero at
 // load; the start-up of gamemain gives the fields their starting values.
-#include "game/gamestate.h"
+#include "state/gamestate.h"
 
 gamestatetype gamestate;

@@ -2,6 +2,7 @@
 // them at the program's checks for input like a person who waits to see what
 // a key did before pressing the next.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,10 +1,13 @@
-// The one small interface behind which a window (SDL) or a headless run sits.
-// Everything else of the rebuilt PC is shared by both.
+// The one small interface behind which each backend sits: the window (SDL,
+// a module of its own), the browser page, and the headless run (a script to
+// its end, or endless for the tools and the tests). Everything else of the
+// rebuilt PC is shared by all of them.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <memory>
 
-#include "platform/signals.h"
+#include "platform/private/signals.h"
 
 namespace pc {
 

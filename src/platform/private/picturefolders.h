@@ -1,6 +1,7 @@
 // The folders pictures are played from: a folder named on the command line,
 // and the player's own folder that the desktop entry and grfmake share.
 #pragma once
+#include "platform/private/internal.h"
 #include <string>
 
 #include "platform/tools.h"  // the player's own folder, which grfmake shares

@@ -2,10 +2,11 @@
 // EGA palette values or the CGA palette that suit a picture best, and the
 // picture's pixels turned into colour numbers, dithered where colours lack.
 #pragma once
+#include "platform/private/internal.h"
 #include <cstdint>
 #include <vector>
 
-#include "platform/pcxdecode.h"
+#include "platform/private/pcxdecode.h"
 
 namespace pcx {
 

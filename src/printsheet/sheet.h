@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "escp.h"
+#include "printsheet/escp.h"
 
 namespace preview {
 
