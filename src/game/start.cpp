@@ -6,6 +6,7 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "game/gamestate.h"
+#include "game/play.h"
 #include "game/similar.h"
 #include "game/start.h"
 #include "pictures/picker.h"
@@ -87,6 +88,8 @@ bool startpuzzle() {
   putmessage("Wait, Scrambling ...", 0, 0, 0);
   if (gamestate.mouseinuse == 1) mousestate.events = 0;
   scramble();
+  // The starting press may still be held: play drops its release.
+  holdfromstart(gamestate.mouseinuse == 1 ? mousestate.buttons : 0);
   putmessage(shownname(gamestate.picturename).c_str(), 0, 0, 0);
   return true;
 }
