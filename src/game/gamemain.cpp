@@ -12,6 +12,7 @@
 #include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
+#include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/pcxkit.h"
 #include "platform/runtime.h"
@@ -62,6 +63,7 @@ void playpuzzle() {
     if (playinput() == 1) gamestate.newpicture = checksolved();
     if (gamestate.puzzleover == 0) blinkcursor();
   }
+  pokeb(biosdatasegment, biosintraapp, 0);  // the puzzle is no longer in play
   releaseimages();
 }
 

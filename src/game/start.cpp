@@ -10,6 +10,7 @@
 #include "game/similar.h"
 #include "game/start.h"
 #include "pictures/picker.h"
+#include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -91,5 +92,6 @@ bool startpuzzle() {
   // The starting press may still be held: play drops its release.
   holdfromstart(gamestate.mouseinuse == 1 ? mousestate.buttons : 0);
   putmessage(shownname(gamestate.picturename).c_str(), 0, 0, 0);
+  pokeb(biosdatasegment, biosintraapp, 1);  // in play, until playpuzzle ends it
   return true;
 }

@@ -61,14 +61,12 @@ class Browser : public ::testing::Test {
   // From the title (its tune cut short by a key, sent at once) through the
   // first start prompt at KID'S, on TILVEN.GRF
   // (the sixth picture in the picker). With the mouse, the press ends the
-  // prompt and the release already selects the square under the pointer:
-  // a second click there puts it back.
+  // prompt and its release selects nothing.
   static std::string opening(bool mouse, const plan::board& b) {
     if (mouse) {
       std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
       return "now key space\n" + clicks("wait 100\nmouse 4 319 186\nwait 20\nmouse 4 319 156\nwait 20\n"
-                    "mouse 4 319 146\nwait 20\nmouse 4 319 126\nwait 20\nmouse 4 " + first +
-                    "\nwait 20\nmouse 4 " + first + "\n");
+                    "mouse 4 319 146\nwait 20\nmouse 4 319 126\nwait 20\nmouse 4 " + first + "\n");
     }
     return "now key space\nwait 100\nkey down\nkey down\nkey down\nkey down\nkey down\nkey enter\n"
            "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
