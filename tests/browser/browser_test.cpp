@@ -127,7 +127,7 @@ class Browser : public ::testing::Test {
     ASSERT_TRUE(fs::exists(dir / "banner.png"));
 
     // The same moves in the browser, by real keys or clicks.
-    support::writefile(dir / "browser.txt", (offline ? "offline\nreload\n" : "") + moves + "banner\nsound\n" +
+    support::writefile(dir / "browser.txt", (offline ? "offline\nreload\n" : "clear\n") + moves + "banner\nsound\n" +
                                                 quitting(mouse) + "quit\n");
     std::string report = browser(args, dir / "browser.txt", dir / "banner.png");
     EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;

@@ -19,8 +19,8 @@
 // Y1 X2 Y2, hold X Y (a long press), control NAME (a tap on the page's control: right, middle, esc or
 // v), screen PNG (the canvas must now show exactly PNG, a path beside
 // EXPECTED.png), asks yes|no (whether leaving the page now would ask
-// first), clear (no control or note of the page lies over the picture, and
-// every control is in the window), offline (once the service worker keeps
+// first), clear (no control or note of the page lies over the picture, every
+// control is in the window, and a touch screen has the touch controls), offline (once the service worker keeps
 // the site, the network goes away).
 //
 // Prints one JSON line with what it saw; exits 0 when every check held.
@@ -230,7 +230,8 @@ async function main() {
             if (el.tagName !== 'DIV' && (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight))
               out.push(el.textContent.trim() + ' outside the window');
           }
-          if (!document.querySelector('#controls button').getBoundingClientRect().width) out.push('no controls');
+          if (document.body.classList.contains('touch') &&
+              !document.querySelector('#controls button').getBoundingClientRect().width) out.push('no controls');
           return out;
         });
         result.checks.clear = over;
