@@ -127,13 +127,14 @@ class Browser : public ::testing::Test {
     ASSERT_TRUE(fs::exists(dir / "banner.png"));
 
     // The same moves in the browser, by real keys or clicks.
-    support::writefile(dir / "browser.txt", (offline ? "offline\nreload\n" : "clear\n") + moves + "banner\nsound\n" +
+    support::writefile(dir / "browser.txt", (offline ? "newbuild\noffline\nreload\n" : "clear\n") + moves + "banner\nsound\n" +
                                                 quitting(mouse) + "quit\n");
     std::string report = browser(args, dir / "browser.txt", dir / "banner.png");
     EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"asleep\":\"suspended\""), std::string::npos) << report;
     EXPECT_NE(report.find("\"soundAfterSilence\""), std::string::npos) << report;
+    if (offline) EXPECT_NE(report.find("\"newbuild\":true"), std::string::npos) << report;
   }
 
   // Runs play.js on a script; its report, with the checks every run needs
@@ -184,8 +185,10 @@ TEST_F(Browser, OwnPictureIsKeptAndPrintGivesThePreviewSheet) {
 
 TEST_F(Browser, MousePuzzleFromTitleToBannerAndQuit) { play(true); }
 
-// After one visit the page needs no network: loaded again offline, the
-// game starts and a puzzle is played to its banner.
+// After one visit the page needs no network: a new build's worker takes
+// over from the older one (only its cache is left, and the page comes from
+// it), and loaded again offline, the game starts and a puzzle is played to
+// its banner.
 TEST_F(Browser, OfflineAfterOneVisitAPuzzleIsPlayed) { play(false, true); }
 
 // A finger's lines as the headless program's: a tap is a click whose press

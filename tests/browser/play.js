@@ -45,6 +45,10 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.png': 'image/png', '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
                 '.webmanifest': 'application/manifest+json' };
 
+// After a "newbuild" line the server gives another build of the site: its
+// worker has another cache name, its page a mark.
+let nextBuild = false;
+
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname))
@@ -56,6 +60,13 @@ function serve(dir) {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    const base = path.basename(file);
+    if (nextBuild && (base === 'sw.js' || base === 'index.html')) {
+      const text = fs.readFileSync(file, 'utf8');
+      res.end(base === 'sw.js' ? text.replace(/(const cacheName = '[^']*)'/, "$1-next'")
+                               : text + '<!-- the next build -->\n');
+      return;
+    }
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -236,6 +247,22 @@ async function main() {
         });
         result.checks.clear = over;
         for (const o of over) result.errors.push(o);
+      } else if (w[0] === 'newbuild') {
+        // The next visit finds the new build: its worker takes over, the
+        // older cache goes, and the page comes again from the new one.
+        nextBuild = true;
+        await page.reload();
+        const t0 = Date.now();
+        for (;;) {
+          const names = await page.evaluate(() => caches.keys()).catch(() => []);
+          if (names.length === 1 && names[0].endsWith('-next')) break;
+          if (Date.now() - t0 > 30000) throw new Error('the new build never took over: ' + names);
+          await page.waitForTimeout(200);
+        }
+        await page.waitForLoadState('load');
+        await page.waitForFunction(() => window.tilven && window.tilven.stats.ready > 0, null, { timeout: 20000 });
+        result.checks.newbuild = await page.evaluate(() =>
+          new XMLSerializer().serializeToString(document).includes('the next build'));
       } else if (w[0] === 'offline') {
         // The worker controls the page once it has cached the site.
         await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,

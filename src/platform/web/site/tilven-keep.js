@@ -22,6 +22,12 @@
   });
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
+    // A page that came from an older build's cache is loaded again from the
+    // new one when its worker takes over, unless the game has started.
+    const older = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (older && !window.tilven.input.running() && window.tilven.stats.exitStatus === null) location.reload();
+    });
     navigator.serviceWorker.register('sw.js').catch((err) => {
       console.info('TILVEN: the page will need the network next time (' + err + ')');
     });
