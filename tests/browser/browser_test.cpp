@@ -134,7 +134,9 @@ class Browser : public ::testing::Test {
     EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"asleep\":\"suspended\""), std::string::npos) << report;
     EXPECT_NE(report.find("\"soundAfterSilence\""), std::string::npos) << report;
-    if (offline) EXPECT_NE(report.find("\"newbuild\":true"), std::string::npos) << report;
+    if (offline) {
+      EXPECT_NE(report.find("\"newbuild\":true"), std::string::npos) << report;
+    }
   }
 
   // Runs play.js on a script; its report, with the checks every run needs
