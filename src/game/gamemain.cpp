@@ -13,6 +13,7 @@
 #include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "pictures/picker.h"
+#include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/pcxkit.h"
 #include "platform/runtime.h"
@@ -64,6 +65,7 @@ void playpuzzle() {
     if (playinput() == 1 && checksolved() == 1) gamestate.newpicture = 1;
     if (gamestate.puzzleover == 0) blinkcursor();
   }
+  pokeb(biosdatasegment, biosintraapp, 0);  // the puzzle is no longer in play
   releaseimages();
 }
 

@@ -28,6 +28,40 @@ constexpr cursorkeytype cursorkeys[] = {
     {keyhome, -1, -1}, {keypgup, 1, -1}, {keyend, -1, 1}, {keypgdn, 1, 1},
 };
 
+// Buttons held down since a press that play did not take: the one that
+// started the puzzle, ended a view or worked a menu.
+uint16_t heldelsewhere = 0;
+
+struct buttonreleasetype {
+  uint16_t button;  // bit of the buttons word
+  uint16_t released;
+};
+
+constexpr buttonreleasetype buttonreleases[] = {
+    {1, pc::leftreleased}, {2, pc::rightreleased}, {4, pc::middlereleased}};
+
+// Takes the event word of a mouse step, less the release of a button held
+// since a press play did not take: a press held over the scramble must not
+// select the square it comes up on. The word is then empty, so an event
+// that comes in while the step is busy (its chime, say) is the next step's.
+uint16_t takeevents() {
+  uint16_t events = mousestate.events;
+  mousestate.events = 0;
+  for (const buttonreleasetype& b : buttonreleases) {
+    if ((heldelsewhere & b.button) != 0 && (events & b.released) != 0)
+      events = static_cast<uint16_t>(events & ~b.released);
+  }
+  heldelsewhere = static_cast<uint16_t>(heldelsewhere & mousestate.buttons);
+  return events;
+}
+
+// A menu or a view took its own events: none of them is play's, nor the
+// release of a button still down from them.
+void tookaside() {
+  mousestate.events = 0;
+  heldelsewhere = mousestate.buttons;
+}
+
 // Returns 1 when the key selected a square.
 uint8_t keyboardstep() {
   uint8_t result = 0;
@@ -69,7 +103,8 @@ uint8_t keyboardstep() {
 uint8_t mousestep() {
   uint8_t result = 0;
   int16_t oldcol = gamestate.cursorcol, oldrow = gamestate.cursorrow;
-  waitinput(1);
+  // A click that came in while the last step was busy is not cleared away.
+  if (mousestate.events == 0) waitinput(1);
 
   uint16_t col = static_cast<uint16_t>(mousestate.x / static_cast<uint16_t>(squarewidth)) /
                  screeninfo.xscale;
@@ -81,22 +116,27 @@ uint8_t mousestep() {
 
   while (bioskey(1) != 0) {
     gamestate.lastkey = static_cast<uint16_t>(bioskey(0));
-    if (gamestate.lastkey == keybigv || gamestate.lastkey == keysmallv)
+    if (gamestate.lastkey == keybigv || gamestate.lastkey == keysmallv) {
       viewpicture();
-    else if (gamestate.lastkey == keyesc)
+      tookaside();
+    } else if (gamestate.lastkey == keyesc) {
       mainmenu();
+      tookaside();
+    }
   }
 
-  switch (mousestate.events) {
+  switch (takeevents()) {
     case pc::leftreleased:
       selectsquare();
       result = 1;
       break;
     case pc::rightreleased:
       mainmenu();
+      tookaside();
       break;
     case pc::middlereleased:
       viewpicture();
+      tookaside();
       break;
     default:
       break;
@@ -115,6 +155,8 @@ uint8_t playinput() {
   if (gamestate.mouseinuse == 1 && mousestep() == 1) result = 1;
   return result;
 }
+
+void holdfromstart(uint16_t buttons) { heldelsewhere = buttons; }
 
 void selectsquare() {
   if (gamestate.selected == 0) {

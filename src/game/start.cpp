@@ -7,9 +7,11 @@
 #include "devices/screeninfo.h"
 #include "game/board.h"
 #include "state/gamestate.h"
+#include "game/play.h"
 #include "game/similar.h"
 #include "game/start.h"
 #include "pictures/picker.h"
+#include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -88,6 +90,9 @@ bool startpuzzle() {
   putmessage("Wait, Scrambling ...", 0, 0, 0);
   if (gamestate.mouseinuse == 1) mousestate.events = 0;
   scramble();
+  // The starting press may still be held: play drops its release.
+  holdfromstart(gamestate.mouseinuse == 1 ? mousestate.buttons : 0);
   putmessage(shownname(gamestate.picturename).c_str(), 0, 0, 0);
+  pokeb(biosdatasegment, biosintraapp, 1);  // in play, until playpuzzle ends it
   return true;
 }

@@ -6,14 +6,21 @@
 #include "platform/clock.h"
 #include "platform/mousedriver.h"
 
+namespace {
+unsigned char intraapp = 0;
+}  // namespace
+
 unsigned char peekb(unsigned segment, unsigned offset) {
   if (segment != biosdatasegment) return 0;
   if (offset == biosvideomodebyte) return pc::biosvideomode;
+  if (offset == biosintraapp) return intraapp;
   if (offset >= biostickcount && offset < biostickcount + 4)
     return static_cast<unsigned char>(pc::biosticks() >> (8 * (offset - biostickcount)));
   return 0;
 }
 
 void pokeb(unsigned segment, unsigned offset, unsigned char value) {
-  if (segment == biosdatasegment && offset == biosvideomodebyte) pc::biosvideomode = value;
+  if (segment != biosdatasegment) return;
+  if (offset == biosvideomodebyte) pc::biosvideomode = value;
+  if (offset == biosintraapp) intraapp = value;
 }

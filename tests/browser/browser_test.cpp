@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/png.h"
 #include "support/planner.h"
@@ -62,15 +64,13 @@ class Browser : public ::testing::Test {
   // From the title (its tune cut short by a key, sent at once) through the
   // first start prompt at KID'S, on TILVEN.GRF
   // (the sixth picture in the picker). With the mouse, the press ends the
-  // prompt and the release already selects the square under the pointer:
-  // a second click there puts it back.
+  // prompt and its release selects nothing.
   static std::string opening(bool mouse, const plan::board& b) {
     if (mouse) {
       std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
       auto at = [](int y) { return "mouse 4 319 " + std::to_string(y) + "\nwait 20\n"; };
       return "now key space\n" + clicks("wait 100\n" + at(186) + at(plan::mainrow(LEVEL)) + at(plan::levelrow(0)) +
-                    at(plan::mainrow(START)) + "mouse 4 " + first +
-                    "\nwait 20\nmouse 4 " + first + "\n");
+                    at(plan::mainrow(START)) + "mouse 4 " + first + "\n");
     }
     return "now key space\nwait 100\nkey down\nkey down\nkey down\nkey down\nkey down\nkey enter\n"
            "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
@@ -96,7 +96,9 @@ class Browser : public ::testing::Test {
     return out;
   }
 
-  void play(bool mouse) {
+  // offline: the page is loaded once, the network goes away, and the page
+  // is loaded again (from its service worker) before the game is played.
+  void play(bool mouse, bool offline = false) {
     plan::board b = plan::scrambled(dir, seed, "V", 0);
     plan::player p(b, mouse);
     p.solve();
@@ -127,12 +129,16 @@ class Browser : public ::testing::Test {
     ASSERT_TRUE(fs::exists(dir / "banner.png"));
 
     // The same moves in the browser, by real keys or clicks.
-    support::writefile(dir / "browser.txt", moves + "banner\nsound\n" + quitting(mouse) + "quit\n");
+    support::writefile(dir / "browser.txt", (offline ? "newbuild\noffline\nreload\n" : "clear\n") + moves + "banner\nsound\n" +
+                                                quitting(mouse) + "quit\n");
     std::string report = browser(args, dir / "browser.txt", dir / "banner.png");
     EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"asleep\":\"suspended\""), std::string::npos) << report;
     EXPECT_NE(report.find("\"soundAfterSilence\""), std::string::npos) << report;
+    if (offline) {
+      EXPECT_NE(report.find("\"newbuild\":true"), std::string::npos) << report;
+    }
   }
 
   // A photo: shading in 256 colours.
@@ -161,11 +167,13 @@ class Browser : public ::testing::Test {
 
   // Runs play.js on a script; its report, with the checks every run needs
   // (its own verdict, no console error, the title tune heard).
-  // tune: whether the game gets as far as its title.
-  std::string browser(const std::string& args, const fs::path& script, const fs::path& expected, bool tune = true) {
+  // tune: whether the game gets as far as its title; touch: WxH for a
+  // phone's viewport, touch only.
+  std::string browser(const std::string& args, const fs::path& script, const fs::path& expected, bool tune = true,
+                      const std::string& touch = "") {
     support::outcome o = support::run(TILVEN_SOURCE_DIR "/tests/browser",
-                                      {"/usr/bin/env", "TILVEN_ARGS=" + args, "node", "play.js", site.string(),
-                                       script.string(), expected.string()});
+                                      {"/usr/bin/env", "TILVEN_ARGS=" + args, "TILVEN_TOUCH=" + touch, "node",
+                                       "play.js", site.string(), script.string(), expected.string()});
     std::string report = o.out + o.err;
     EXPECT_EQ(o.status, 0) << report;
     EXPECT_NE(report.find("\"errors\":[]"), std::string::npos) << report;
@@ -301,6 +309,105 @@ TEST_F(Browser, FatalErrorShowsTheGamesMessageAndPlayAgain) {
                         "\"again\":true,\"playsAgain\":true}"),
             std::string::npos)
       << report;
+}
+
+// After one visit the page needs no network: a new build's worker takes
+// over from the older one (only its cache is left, and the page comes from
+// it), and loaded again offline, the game starts and a puzzle is played to
+// its banner.
+TEST_F(Browser, OfflineAfterOneVisitAPuzzleIsPlayed) { play(false, true); }
+
+// A finger's lines as the headless program's: a tap is a click whose press
+// and release reach the driver together, so the game sees the release (a
+// raw driver call); a drag is the pointer moving, then that release; a long
+// press a right click where the finger is, a tap beside a menu a right click; the controls the buttons and
+// keys they stand for; what the page alone can check is left out.
+std::string byfinger(const std::string& lines) {
+  std::istringstream in(lines);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    std::string now;
+    if (!w.empty() && w[0] == "now") {
+      now = "now ";
+      w.erase(w.begin());
+    }
+    if (w.empty()) continue;
+    // As the page's driver waits for the game to be idle before each input.
+    if (now.empty() && (w[0] == "tap" || w[0] == "beside" || w[0] == "hold" || w[0] == "drag" || w[0] == "control"))
+      out += "wait 20\n";
+    if (w[0] == "tap") {
+      out += now + "mouse 4 " + w[1] + " " + w[2] + "\n";
+    } else if (w[0] == "beside") {  // a tap beside a menu closes it
+      out += "mouse 16\n";
+    } else if (w[0] == "hold") {
+      out += "move " + w[1] + " " + w[2] + "\nmouse 16\n";
+    } else if (w[0] == "drag") {
+      out += "move " + w[1] + " " + w[2] + "\nmove " + w[3] + " " + w[4] + "\nmouse 4 " + w[3] + " " + w[4] + "\n";
+    } else if (w[0] == "control") {
+      const char* as = w[1] == "right" ? "mouse 16" : w[1] == "middle" ? "mouse 64" : w[1] == "esc" ? "key esc" : "key v";
+      out += std::string(as) + "\n";
+    } else if (w[0] == "screen") {  // once the game waits for the player again
+      out += "wait 3000\nshot " + w[1] + "\n";
+    } else if (w[0] != "asks" && w[0] != "clear" && w[0] != "quit") {
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+// A phone held either way, touch only: taps, drags through the menus (the
+// picker, LEVEL, KID'S), the start, the view by the MIDDLE control, the menu
+// by a long press closed by a tap beside it, the puzzle solved by taps, and
+// after the banner a second puzzle left by the RIGHT control's menu and
+// QUIT. The canvas matches the headless program at each screen; leaving
+// asks first only while a puzzle is in play; the page's own controls stay
+// off the picture.
+TEST_F(Browser, TouchOnlyPhonePlaysThroughTheMenusInBothOrientations) {
+  plan::board b = plan::scrambled(dir, seed, "V", 0);
+  plan::player p(b, true);
+  p.solve();
+  ASSERT_TRUE(p.solved());
+  std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
+  std::string solve = p.lines();
+  for (size_t at = 0; (at = solve.find("mouse 4 ", at)) != std::string::npos;) solve.replace(at, 8, "tap ");
+  // A tune a tap cuts short ends at the end of a part: the screen after it
+  // shows when the game has come to the menu.
+  auto row = [](int y) { return " 319 " + std::to_string(y); };
+  const std::string level = row(plan::mainrow(LEVEL)), kids = row(plan::levelrow(0)), start = row(plan::mainrow(START));
+  std::string lines = "clear\nnow tap 319 200\nwait 100\nscreen picker.png\n"
+                      "drag 319 156 319 186\ntap" + level + "\ndrag 319 166" + kids + "\ntap" + start + "\n"
+                      "tap " + first + "\nscreen start.png\nasks yes\n"
+                      "control middle\nscreen view.png\ntap 10 10\nwait 20\n"
+                      "hold 100 100\nscreen menu.png\nbeside 20 20\nwait 20\n" +
+                      solve + "wait 20\nbanner\nnow tap 319 200\nwait 500\nscreen again.png\nasks no\nclear\n"
+                      "drag 319 156 319 186\ntap" + start + "\ntap " + first + "\nwait 20\n"
+                      "control right\ntap" + row(plan::mainrow(QUIT)) + "\ntap" + row(plan::menurow(2, 1)) + "\nwait 100\nquit\n";
+  std::string script = headless(byfinger(lines));
+  // The banner is the headless screen at the browser's "banner" line.
+  size_t at = script.find("banner\n");
+  ASSERT_NE(at, std::string::npos);
+  script.replace(at, 7, "shot banner.png\n");
+  support::writefile(dir / "headless.txt", script);
+  auto r = support::tilven(dir, {"--headless", "--seed", std::to_string(seed), "--script", "headless.txt",
+                                 "--transcript", "t.txt"});
+  ASSERT_EQ(r.status, 0);
+  std::string transcript = support::readfile(dir / "t.txt");
+  ASSERT_NE(transcript.find("\"LEVEL 1, SCORE 1000\""), std::string::npos) << transcript;
+  ASSERT_NE(transcript.find(" exit 0"), std::string::npos);
+  ASSERT_EQ(transcript.find("end of script"), std::string::npos) << "QUIT did not end the run: " << transcript.substr(transcript.size() - 2500);
+
+  support::writefile(dir / "browser.txt", lines);
+  for (const char* phone : {"390x844", "844x390"}) {
+    SCOPED_TRACE(phone);
+    std::string report = browser("--seed=" + std::to_string(seed), dir / "browser.txt", dir / "banner.png", true, phone);
+    EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"screens\":{\"picker.png\":0,\"start.png\":0,\"view.png\":0,\"menu.png\":0,\"again.png\":0}"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\"asks\":[true,false]"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+  }
 }
 
 }  // namespace

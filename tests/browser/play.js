@@ -20,6 +20,15 @@
 // sound (what the game plays next must still be heard). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
 //
+// With TILVEN_TOUCH=WxH the page is a phone's (that viewport, touch only, no
+// mouse) and fingers act: tap X Y (beside X Y: a tap beside a menu), drag X1
+// Y1 X2 Y2, hold X Y (a long press), control NAME (a tap on the page's control: right, middle, esc or
+// v), screen PNG (the canvas must now show exactly PNG, a path beside
+// EXPECTED.png), asks yes|no (whether leaving the page now would ask
+// first), clear (no control or note of the page lies over the picture, every
+// control is in the window, and a touch screen has the touch controls), offline (once the service worker keeps
+// the site, the network goes away).
+//
 // Prints one JSON line with what it saw; exits 0 when every check held.
 'use strict';
 
@@ -39,7 +48,12 @@ const keys = {
 };
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.data': 'application/octet-stream' };
+                '.png': 'image/png', '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
+                '.webmanifest': 'application/manifest+json' };
+
+// After a "newbuild" line the server gives another build of the site: its
+// worker has another cache name, its page a mark.
+let nextBuild = false;
 
 function serve(dir) {
   const server = http.createServer((req, res) => {
@@ -52,6 +66,13 @@ function serve(dir) {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    const base = path.basename(file);
+    if (nextBuild && (base === 'sw.js' || base === 'index.html')) {
+      const text = fs.readFileSync(file, 'utf8');
+      res.end(base === 'sw.js' ? text.replace(/(const cacheName = '[^']*)'/, "$1-next'")
+                               : text + '<!-- the next build -->\n');
+      return;
+    }
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -68,7 +89,19 @@ async function main() {
   let page = null;
   let lineNumber = 0;
   try {
-    page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+    const touch = process.env.TILVEN_TOUCH;
+    const [vw, vh] = touch ? touch.split('x').map(Number) : [960, 720];
+    const context = await browser.newContext({ viewport: { width: vw, height: vh }, hasTouch: !!touch });
+    page = await context.newPage();
+    const cdp = touch ? await context.newCDPSession(page) : null;
+    const finger = (type, x, y) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    async function tapAt(x, y) {
+      await finger('touchStart', x, y);
+      await finger('touchEnd');
+    }
+    // The start overlay: the gesture that lets sound start.
+    const gesture = () => (touch ? tapAt(vw / 2, vh / 2) : page.mouse.click(480, 360));
     page.on('console', (m) => { if (m.type() === 'error') result.errors.push(m.text()); });
     page.on('pageerror', (e) => result.errors.push(String(e)));
     // The game's arguments, as the page takes them from its address.
@@ -94,13 +127,51 @@ async function main() {
     }
     async function sent() { mark = (await stats()).idleRests; }
 
-    await page.mouse.click(480, 360);  // the start overlay: the gesture that lets sound start
+    await gesture();
     // The title tune plays at once: its samples must reach the audio worklet
     // (unless the game has already ended).
     await page.waitForFunction(() => window.tilven.stats.samplesSounded > 0 || window.tilven.stats.exitStatus !== null,
                                null, { timeout: 10000 })
       .catch(() => {});
     result.checks.titleSound = (await stats()).samplesSounded;
+
+    // A point of the screen in mouse units, in the window.
+    const screenAt = (mx, my) => page.evaluate(([mx, my]) => {
+      const c = document.getElementById('screen');
+      const r = c.getBoundingClientRect();
+      const units = c.width === 320 ? 2 : 1;
+      return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
+               y: r.top + (my + 0.5) * r.height / c.height };
+    }, [mx, my]);
+    const controls = { right: '[data-button="2"]', middle: '[data-button="4"]', esc: '[data-key="41"]',
+                       v: '[data-key="25"]' };
+    const expectedDir = path.dirname(expectedFile);
+    // Waits up to 15 s for the canvas to show exactly the pixels of a PNG.
+    const sameCanvas = (file) => page.evaluate(async (png) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + png;
+      await img.decode();
+      const e = document.createElement('canvas');
+      e.width = img.width;
+      e.height = img.height;
+      e.getContext('2d').drawImage(img, 0, 0);
+      const want = e.getContext('2d').getImageData(0, 0, img.width, img.height).data;
+      const c = document.getElementById('screen');
+      let best = Infinity;
+      const t0 = performance.now();
+      while (performance.now() - t0 < 15000) {
+        if (c.width === img.width && c.height === img.height) {
+          const have = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          let diff = 0;
+          for (let i = 0; i < have.length; i += 4)
+            if (have[i] !== want[i] || have[i + 1] !== want[i + 1] || have[i + 2] !== want[i + 2]) diff++;
+          best = Math.min(best, diff);
+          if (diff === 0) break;
+        }
+        await new Promise((r) => requestAnimationFrame(r));
+      }
+      return { differing: best, width: c.width, height: c.height };
+    }, fs.readFileSync(file).toString('base64'));
 
     for (const line of lines) {
       lineNumber++;
@@ -117,13 +188,7 @@ async function main() {
       } else if (w[0] === 'press' || w[0] === 'release') {
         const button = w[1];
         if (w.length >= 4) {
-          const at = await page.evaluate(([mx, my]) => {
-            const c = document.getElementById('screen');
-            const r = c.getBoundingClientRect();
-            const units = c.width === 320 ? 2 : 1;
-            return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
-                     y: r.top + (my + 0.5) * r.height / c.height };
-          }, [Number(w[2]), Number(w[3])]);
+          const at = await screenAt(Number(w[2]), Number(w[3]));
           await ready();
           await page.mouse.move(at.x, at.y);
           await sent();
@@ -133,34 +198,85 @@ async function main() {
         else await page.mouse.up({ button });
         await sent();
       } else if (w[0] === 'banner') {
-        const png = fs.readFileSync(expectedFile).toString('base64');
-        result.checks.banner = await page.evaluate(async (png) => {
-          const img = new Image();
-          img.src = 'data:image/png;base64,' + png;
-          await img.decode();
-          const e = document.createElement('canvas');
-          e.width = img.width;
-          e.height = img.height;
-          e.getContext('2d').drawImage(img, 0, 0);
-          const want = e.getContext('2d').getImageData(0, 0, img.width, img.height).data;
-          const c = document.getElementById('screen');
-          let best = Infinity;
-          const t0 = performance.now();
-          while (performance.now() - t0 < 15000) {
-            if (c.width === img.width && c.height === img.height) {
-              const have = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-              let diff = 0;
-              for (let i = 0; i < have.length; i += 4)
-                if (have[i] !== want[i] || have[i + 1] !== want[i + 1] || have[i + 2] !== want[i + 2]) diff++;
-              best = Math.min(best, diff);
-              if (diff === 0) break;
-            }
-            await new Promise((r) => requestAnimationFrame(r));
-          }
-          return { differing: best, width: c.width, height: c.height };
-        }, png);
+        result.checks.banner = await sameCanvas(expectedFile);
         if (result.checks.banner.differing !== 0)
           await page.screenshot({ path: scriptFile + '.banner.png' });
+      } else if (w[0] === 'screen') {
+        const seen = await sameCanvas(path.join(expectedDir, w[1]));
+        result.checks.screens = Object.assign(result.checks.screens || {}, { [w[1]]: seen.differing });
+        await page.screenshot({ path: path.join(expectedDir, 'page-' + w[1]) });
+        if (seen.differing !== 0) result.errors.push('the canvas differs from ' + w[1] + ' in ' + seen.differing + ' pixels');
+      } else if (w[0] === 'tap' || w[0] === 'beside' || w[0] === 'hold') {
+        const at = await screenAt(Number(w[1]), Number(w[2]));
+        await ready();
+        await finger('touchStart', at.x, at.y);
+        if (w[0] === 'hold') await page.waitForTimeout(900);
+        await finger('touchEnd');
+        await sent();
+      } else if (w[0] === 'drag') {
+        const from = await screenAt(Number(w[1]), Number(w[2]));
+        const to = await screenAt(Number(w[3]), Number(w[4]));
+        await ready();
+        for (let i = 0; i <= 8; i++) {
+          await finger(i ? 'touchMove' : 'touchStart', from.x + (to.x - from.x) * i / 8,
+                       from.y + (to.y - from.y) * i / 8);
+          await page.waitForTimeout(15);
+        }
+        await finger('touchEnd');
+        await sent();
+      } else if (w[0] === 'control') {
+        const box = await page.locator('#controls ' + controls[w[1]]).boundingBox();
+        await ready();
+        await tapAt(box.x + box.width / 2, box.y + box.height / 2);
+        await sent();
+      } else if (w[0] === 'asks') {
+        const asks = await page.evaluate(() => {
+          const e = new Event('beforeunload', { cancelable: true });
+          window.dispatchEvent(e);
+          return e.defaultPrevented;
+        });
+        result.checks.asks = (result.checks.asks || []).concat([asks]);
+        if (asks !== (w[1] === 'yes')) result.errors.push('line ' + lineNumber + ': leaving would ' + (asks ? '' : 'not ') + 'ask');
+      } else if (w[0] === 'clear') {
+        const over = await page.evaluate(() => {
+          const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+          const pic = document.getElementById('area').getBoundingClientRect();
+          const out = [];
+          for (const el of document.querySelectorAll('#panel button, #panel label, #panel #turn, #notes > *')) {
+            const r = el.getBoundingClientRect();
+            if (r.width === 0 || r.height === 0) continue;
+            if (meet(r, pic)) out.push(el.textContent.trim() + ' over the picture');
+            if (el.tagName !== 'DIV' && (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight))
+              out.push(el.textContent.trim() + ' outside the window');
+          }
+          if (document.body.classList.contains('touch') &&
+              !document.querySelector('#controls button').getBoundingClientRect().width) out.push('no controls');
+          return out;
+        });
+        result.checks.clear = over;
+        for (const o of over) result.errors.push(o);
+      } else if (w[0] === 'newbuild') {
+        // The next visit finds the new build: its worker takes over, the
+        // older cache goes, and the page comes again from the new one.
+        nextBuild = true;
+        await page.reload();
+        const t0 = Date.now();
+        for (;;) {
+          const names = await page.evaluate(() => caches.keys()).catch(() => []);
+          if (names.length === 1 && names[0].endsWith('-next')) break;
+          if (Date.now() - t0 > 30000) throw new Error('the new build never took over: ' + names);
+          await page.waitForTimeout(200);
+        }
+        await page.waitForLoadState('load');
+        await page.waitForFunction(() => window.tilven && window.tilven.stats.ready > 0, null, { timeout: 20000 });
+        result.checks.newbuild = await page.evaluate(() =>
+          new XMLSerializer().serializeToString(document).includes('the next build'));
+      } else if (w[0] === 'offline') {
+        // The worker controls the page once it has cached the site.
+        await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+                                   { timeout: 20000 });
+        await context.setOffline(true);
+        result.checks.offline = true;
       } else if (w[0] === 'silence') {
         await page.waitForTimeout(Number(w[1]));
         result.checks.asleep = await page.evaluate(() => window.tilven.audioState());
@@ -183,7 +299,7 @@ async function main() {
         await page.waitForFunction((n) => !window.tilvenPictures.list().includes(n), w[1], { timeout: 10000 });
       } else if (w[0] === 'reload') {
         await open(() => page.reload());
-        await page.mouse.click(480, 360);
+        await gesture();
         mark = 0;
       } else if (w[0] === 'has') {
         const names = await page.evaluate(() => Module.FS.readdir('/pictures'));

@@ -225,3 +225,55 @@ TEST_F(GameRun, LookAlikeSquaresAtMasterStandInForEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every "mouse 4 X Y" (a release alone) as "click left X Y": a press and its
+// release delivered back to back, at two checks for input in a row.
+std::string asclicks(const std::string& lines) {
+  std::string out;
+  size_t at = 0;
+  while (at < lines.size()) {
+    size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(at, end - at);
+    if (line.rfind("mouse 4 ", 0) == 0) line = "click left " + line.substr(8);
+    out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// A NOVICE puzzle played with whole clicks only, through the menus, the start
+// prompt and play. The press that starts the puzzle either comes with its
+// release at once or is held over the scramble: its release selects nothing
+// (the board shows no cross), so the planned exchanges still bring every
+// piece home for nothing.
+TEST_F(GameRun, ClicksBackToBackSolveAPuzzleAndTheStartingReleaseSelectsNothing) {
+  struct {
+    const char* name;
+    const char* start;
+  } cases[] = {
+      {"click", "wait 20\nclick left 100 100\nwait 20\nshot held.png\nwait 20\nshot released.png\n"},
+      {"held", "wait 20\npress left 100 100\nwait 2500\nshot held.png\nwait 2500\nrelease left\nwait 20\n"
+               "shot released.png\n"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    plan::board b = plan::scrambled(dir, 12, "V", 1);
+    plan::player p(b, true);
+    p.solve();
+    ASSERT_TRUE(p.solved());
+    std::string script = asclicks(plan::tostart(true, 1)) + k.start + asclicks(p.lines()) + "wait 50\n";
+    auto r = run(script, 12);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(transcript.find(banner(1, 1000)), std::string::npos)
+        << transcript.substr(transcript.size() > 3000 ? transcript.size() - 3000 : 0);
+    EXPECT_EQ(statuslines().back(), status(1000, 1, p.exchanges(), "***"));
+    auto held = plan::boardof(support::pngrgb(dir / "held.png"), b);
+    ASSERT_FALSE(held.empty());
+    EXPECT_TRUE(held == plan::boardof(support::pngrgb(dir / "released.png"), b));
+  }
+}
+
+}  // namespace

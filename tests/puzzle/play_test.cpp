@@ -284,3 +284,35 @@ TEST_F(MousePlay, NarrowModeDividesMouseUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click that came in while the step before was busy (its chime, say) is
+// taken without a wait that would clear it away. (A press much later stands
+// for the wait that would lose it.)
+TEST_F(MousePlay, ClickDuringTheLastStepIsTaken) {
+  begin();
+  mousehandler(pc::leftreleased, 0, 400, 100);
+  pc::testscript("wait 5000\nmouse 2 10 10\n");
+  double t = pc::now();
+  EXPECT_EQ(playinput(), 1);
+  EXPECT_LE(pc::now() - t, 1.0);  // the one check for keys
+  EXPECT_EQ(gamestate.selected, 1);
+  EXPECT_EQ(gamestate.cursorcol, 400 / 159);
+}
+
+// The press that started the puzzle is still down: its release only ends it,
+// and the next click selects.
+TEST_F(MousePlay, ReleaseOfTheStartingPressSelectsNothing) {
+  begin();
+  holdfromstart(1);
+  pc::testscript("wait 5\nmouse 4 10 10\nwait 5\npress left 200 200\nwait 5\nrelease left 200 200\n");
+  EXPECT_EQ(playinput(), 0);
+  EXPECT_EQ(gamestate.selected, 0);
+  EXPECT_EQ(playinput(), 0);  // the next press
+  EXPECT_EQ(playinput(), 1);  // and its release
+  EXPECT_EQ(gamestate.cursorcol, 200 / 159);
+  EXPECT_EQ(gamestate.cursorrow, 200 / 83);
+}
+
+}  // namespace

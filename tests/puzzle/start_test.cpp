@@ -2,6 +2,7 @@
 // cancels, the grid lines, the page-1 copy, and the two-pass scramble.
 #include "fixture.h"
 
+#include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 
@@ -30,10 +31,13 @@ TEST_P(Prompt, StartsOrCancels) {
   const promptcase& k = GetParam();
   begin("V", 1, k.mouse);
   auto before = page(0);
+  pokeb(biosdatasegment, biosintraapp, 0);
   pc::testscript(k.script);
   double t = pc::now();
   bool started = startpuzzle();
   EXPECT_EQ(started, k.starts);
+  // The byte that tells a host (the browser's page) a puzzle is in play.
+  EXPECT_EQ(peekb(biosdatasegment, biosintraapp), started ? 1 : 0);
   EXPECT_GE(pc::now() - t, k.atleast);
   auto t0 = drawn();
   ASSERT_FALSE(t0.empty());

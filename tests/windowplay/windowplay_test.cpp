@@ -109,12 +109,12 @@ std::vector<Step> mousegame() {
   auto centre = [&](int pos, int wait) {
     click(s, (pos % grid) * squarew + squarew / 2, (pos / grid) * squareh + squareh / 2, wait);
   };
-  // The press starts the puzzle; the release that follows reaches play and
-  // selects the square under the pointer, so the start click is the first
-  // square of the first exchange.
+  // The press starts the puzzle; the release that follows ends that press
+  // and selects nothing.
+  click(s, 319, 100, 600);
   auto moves = solution();
   for (size_t i = 0; i < moves.size(); i++) {
-    centre(moves[i].first, i == 0 ? 600 : 300);
+    centre(moves[i].first, 300);
     centre(moves[i].second, 400);
   }
   wait(s, 800);

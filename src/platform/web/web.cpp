@@ -19,6 +19,7 @@
 #include "platform/private/keymap.h"
 #include "platform/private/window.h"
 #include "platform/web/page.h"
+#include "platform/web/playstate.h"
 #include "platform/web/webaudio.h"
 #include "platform/web/webprint.h"
 
@@ -119,6 +120,7 @@ class Page : public Backend {
 
 
   void present() {
+    playstate_.watch();
     const Screen& s = screen();
     Pointer p;
     p.visible = s.width > 0 && mousedrv_present() && mousedrv_visible();
@@ -157,6 +159,7 @@ class Page : public Backend {
   std::vector<uint32_t> pixels_;
   std::vector<uint8_t> rgba_;
   HostPointer hostpointer_;
+  PlayState playstate_;
 };
 
 }  // namespace

@@ -68,15 +68,37 @@
     requestAnimationFrame(() => { framePending = false; frameReady = true; });
   }
 
-  // --- Layout: the largest 4:3 picture that fits, centred, scaled sharply.
+  // --- Layout: the largest 4:3 picture that fits beside the page's panel
+  // (its buttons and notes, never over the picture), scaled sharply. The
+  // panel takes the bar at the right where that leaves the larger picture,
+  // else a strip below; the picture stays centred where the room allows.
+  const panel = document.getElementById('panel');
   let area = { x: 0, y: 0, w: 640, h: 480 };
+  function fit(W, H) {
+    W = Math.max(W, 4);
+    H = Math.max(H, 3);
+    return W * 3 / 4 <= H ? { w: W, h: Math.floor(W * 3 / 4) } : { w: Math.floor(H * 4 / 3), h: H };
+  }
   function layout() {
     const W = window.innerWidth, H = window.innerHeight;
-    let w = W, h = Math.floor(W * 3 / 4);
-    if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
-    area = { x: Math.floor((W - w) / 2), y: Math.floor((H - h) / 2), w, h };
+    const touch = document.body.classList.contains('touch');
+    const sideW = touch ? 150 : 130, stripH = touch ? 64 : 36;
+    const side = fit(W - sideW, H), below = fit(W, H - stripH);
+    let box;
+    if (side.w > below.w) {
+      const x = Math.min(Math.floor((W - side.w) / 2), W - sideW - side.w);
+      area = { x, y: Math.floor((H - side.h) / 2), w: side.w, h: side.h };
+      box = { left: area.x + area.w, top: 0, width: W - area.x - area.w, height: H };
+      panel.className = 'side';
+    } else {
+      const y = Math.min(Math.floor((H - below.h) / 2), H - stripH - below.h);
+      area = { x: Math.floor((W - below.w) / 2), y, w: below.w, h: below.h };
+      box = { left: 0, top: area.y + area.h, width: W, height: H - area.y - area.h };
+      panel.className = 'below';
+    }
     Object.assign(document.getElementById('area').style,
-                  { left: area.x + 'px', top: area.y + 'px', width: w + 'px', height: h + 'px' });
+                  { left: area.x + 'px', top: area.y + 'px', width: area.w + 'px', height: area.h + 'px' });
+    for (const k in box) panel.style[k] = box[k] + 'px';
     placePointer();
   }
   window.addEventListener('resize', layout);
@@ -249,12 +271,22 @@
   });
 
   let buttons = 0;
-  function mouse(e) {
+  let at = { x: 0, y: 0 };  // where the page last put the pointer, in screen pixels
+  // A place in the window as a pixel of the screen; inside: on the picture.
+  function screenPoint(clientX, clientY) {
     const r = screenCanvas.getBoundingClientRect();
-    if (r.width <= 0 || r.height <= 0) return;
-    const x = Math.floor((e.clientX - r.left) * screenW / r.width);
-    const y = Math.floor((e.clientY - r.top) * screenH / r.height);
-    post([2, x, y, buttons]);
+    if (r.width <= 0 || r.height <= 0) return null;
+    const x = Math.floor((clientX - r.left) * screenW / r.width);
+    const y = Math.floor((clientY - r.top) * screenH / r.height);
+    return { x, y, inside: x >= 0 && y >= 0 && x < screenW && y < screenH };
+  }
+  function pointerTo(x, y, b) {
+    at = { x, y };
+    post([2, x, y, b]);
+  }
+  function mouse(e) {
+    const p = screenPoint(e.clientX, e.clientY);
+    if (p) pointerTo(p.x, p.y, buttons);
   }
   const buttonBit = [1, 4, 2];  // DOM: 0 left, 1 middle, 2 right
   const stage = document.getElementById('stage');
@@ -270,6 +302,15 @@
     buttons &= ~(buttonBit[e.button] || 0);
     mouse(e);
   });
+  // For the touch controls (tilven-touch.js): the game's mouse and keys.
+  const input = {
+    running: () => running,
+    screenPoint,
+    pointerTo,
+    button(bit, down) { pointerTo(at.x, at.y, down ? bit : 0); },
+    key(code) { if (running) post([1, code, 0, 0]); },
+    layout,
+  };
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   document.getElementById('full').addEventListener('click', toggleFullscreen);
 
@@ -289,6 +330,7 @@
     Module.callMain(args);
   }
   startVeil.addEventListener('click', () => { if (stats.ready) start(); });
+  startVeil.addEventListener('pointerup', () => { if (stats.ready) start(); });
 
   window.Module = {
     tilvenPage: page,
@@ -325,7 +367,7 @@
   };
 
   // pending(): input events the game has not taken yet.
-  window.tilven = { stats, layout, pending: () => events.length,
+  window.tilven = { stats, layout, input, pending: () => events.length,
                     audioState: () => (audio ? audio.ctx.state : 'none') };
   layout();
 })();
