@@ -5,6 +5,18 @@
 
 namespace pcx {
 
+const char* resultname(int result) {
+  switch (result) {
+    case ok: return "ok";
+    case notpcx: return "not a PCX file";
+    case badheader: return "bad header";
+    case truncated: return "data ends early";
+    case nopalette: return "256-colour palette missing";
+    case cannotopen: return "cannot open";
+  }
+  return "unknown";
+}
+
 namespace {
 
 uint16_t word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

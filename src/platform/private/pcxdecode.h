@@ -36,6 +36,9 @@ enum Result {
   cannotopen = 5,  // used by the kit for files
 };
 
+// Why a file was refused, for the page's note on a picture it will not keep.
+const char* resultname(int result);
+
 // A decoded picture, cut to what the caller can show. Pictures of up to 256
 // colours keep their colour numbers and palette; 24-bit ones keep RGB.
 struct Image {
