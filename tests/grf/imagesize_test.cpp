@@ -74,7 +74,7 @@ TEST(ImageSize, AHugeDeclaredSizeIsRefusedBeforeDecoding) {
     // The data segment held to 64 MB: a decoder that allocated the size its
     // header claims fails (or is refused for another reason) instead.
     support::outcome r = support::run(
-        dir, {"/usr/bin/prlimit", "--data=67108864", std::string(TILVEN_BINARY_DIR) + "/grfmake", h.file, "OUT.GRF"},
+        dir, support::heldto64mb({std::string(TILVEN_BINARY_DIR) + "/grfmake", h.file, "OUT.GRF"}),
         {20});
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(std::string(h.file) + ": the picture is " + h.size + " pixels"), std::string::npos) << r.err;

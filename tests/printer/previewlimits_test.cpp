@@ -18,7 +18,7 @@ const std::string tool = std::string(TILVEN_BINARY_DIR) + "/printpreview";
 
 // printpreview with its data segment held to 64 MB, ended after 60 seconds.
 support::outcome preview(const fs::path& dir, const std::string& input) {
-  return support::run(dir, {"/usr/bin/prlimit", "--data=67108864", tool, input, "out.png"}, {60});
+  return support::run(dir, support::heldto64mb({tool, input, "out.png"}), {60});
 }
 
 // count columns of ESC K (60 dots an inch), every pin of each printed.

@@ -34,6 +34,15 @@ outcome tilven(const fs::path& dir, const std::vector<std::string>& args, limits
 // A tool built beside the game (grfmake, printpreview).
 outcome tool(const std::string& name, const fs::path& dir, const std::vector<std::string>& args,
              limits lim = {});
+// argv with its data segment held to 64 MB (prlimit). Not in the sanitized
+// build: the sanitizers' own memory takes more than that; the plain build
+// holds the limit.
+inline std::vector<std::string> heldto64mb(std::vector<std::string> argv) {
+#ifndef TILVEN_SANITIZED
+  argv.insert(argv.begin(), {"/usr/bin/prlimit", "--data=67108864"});
+#endif
+  return argv;
+}
 // sh -c command, for pipelines of other programs.
 outcome shell(const fs::path& dir, const std::string& command);
 // A program started in the background in dir, its standard output and error
