@@ -20,7 +20,7 @@ while (($#)); do
 done
 
 # Debian's emscripten; its tools are JavaScript that must find Debian's node modules.
-scripts/setup.sh emscripten cmake make python3
+scripts/setup.sh emscripten cmake make python3 imagemagick
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null

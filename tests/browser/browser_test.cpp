@@ -10,6 +10,8 @@
 // tests are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -298,6 +300,37 @@ TEST_F(Browser, AddedPhotoAndRenamedGrfPlayToTheBanner) {
     const std::string report = browser("--no-mouse --seed=" + std::to_string(seed), dir / "browser.txt", dir / "banner.png");
     EXPECT_NE(report.find("\"banner\":{\"differing\":0"), std::string::npos) << report;
   }
+}
+
+// The web app manifest's icons: a browser offers to install the page only
+// with PNG icons of 192 and 512 pixels. Each icon it lists is in the site,
+// kept offline by the service worker, and a PNG is of the size it is listed
+// at.
+TEST_F(Browser, ManifestIconsAreThereAtTheirSizesAndKeptOffline) {
+  const std::string manifest = support::readfile(site / "manifest.webmanifest");
+  const std::string worker = support::readfile(site / "sw.js");
+  std::vector<std::string> pngsizes;
+  for (size_t at = manifest.find("\"src\": \""); at != std::string::npos; at = manifest.find("\"src\": \"", at + 1)) {
+    const size_t start = at + 8, end = manifest.find('"', start);
+    const std::string name = manifest.substr(start, end - start);
+    SCOPED_TRACE(name);
+    const size_t sizesat = manifest.find("\"sizes\": \"", end) + 10;
+    const std::string sizes = manifest.substr(sizesat, manifest.find('"', sizesat) - sizesat);
+    EXPECT_TRUE(fs::exists(site / name));
+    EXPECT_NE(worker.find("'" + name + "'"), std::string::npos) << "not kept offline";
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
+    // The width and height from the PNG's header.
+    const std::string png = support::readfile(site / name);
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t i) {
+      return static_cast<unsigned>(static_cast<uint8_t>(png[i])) << 24 | static_cast<uint8_t>(png[i + 1]) << 16 |
+             static_cast<uint8_t>(png[i + 2]) << 8 | static_cast<uint8_t>(png[i + 3]);
+    };
+    EXPECT_EQ(std::to_string(be32(16)) + "x" + std::to_string(be32(20)), sizes);
+    pngsizes.push_back(sizes);
+  }
+  for (const char* wanted : {"192x192", "512x512"})
+    EXPECT_NE(std::find(pngsizes.begin(), pngsizes.end(), wanted), pngsizes.end()) << wanted;
 }
 
 // A game that ends on a fatal error shows its own message on the page and

@@ -15,7 +15,8 @@
 // keeps it, written to FILE), ended (the game must have ended: what the
 // page then shows, and its "Play again" must bring the page back),
 // screenshot FILE (the whole page as a PNG, as for the docs), click
-// SELECTOR (clicks that element of the page),
+// SELECTOR (clicks that element of the page), viewport W H (the window
+// resized to W x H pixels),
 // silence MS (waits so long that the audio clock stops),
 // sound (what the game plays next must still be heard). Like a script line, each input is sent only
 // once the game has taken the one before and is idle again.
@@ -309,6 +310,8 @@ async function main() {
         fs.writeFileSync(w.slice(2).join(' '), Buffer.from(bytes));
       } else if (w[0] === 'click') {
         await page.click(w.slice(1).join(' '));
+      } else if (w[0] === 'viewport') {
+        await page.setViewportSize({ width: Number(w[1]), height: Number(w[2]) });
       } else if (w[0] === 'screenshot') {
         await page.screenshot({ path: w.slice(1).join(' ') });
       } else if (w[0] === 'ended') {

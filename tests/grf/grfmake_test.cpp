@@ -210,27 +210,60 @@ TEST_F(GrfmakeTest, NamesTheFileForItsTargetName) {
   EXPECT_EQ(drawinchild('V', "CAT.GRF").status, 0);
 }
 
-TEST_F(GrfmakeTest, ReadsPnmPicturesInEightAndSixteenBits) {
+// Every kind of PNM, read by grfmake itself: binary and text, colour and
+// grey in eight and sixteen bits, and bitmaps (1 is black).
+TEST_F(GrfmakeTest, ReadsPnmPicturesOfEveryKind) {
   struct pnmcase {
     const char* name;
     std::string bytes;
+    int want;  // the colour the picture is drawn in
   };
-  // A 4 x 2 picture of EGA green (0x00AA00): colour and grey forms.
-  std::string rgb8 = "P6\n4 2\n255\n", grey16 = "P5\n4 2\n65535\n";
+  // 4 x 2 pictures of EGA green (0x00AA00), dark grey and white.
+  std::string rgb8 = "P6\n4 2\n255\n", grey16 = "P5\n4 2\n65535\n", rgbtext = "P3\n# green\n4 2\n255\n",
+              greytext = "P2 4 2 65535\n";
   for (int i = 0; i < 8; i++) {
     rgb8 += std::string("\x00\xAA\x00", 3);
     grey16 += std::string("\x55\x55", 2);
+    rgbtext += "0 170 0\n";
+    greytext += "21845 ";
   }
-  const pnmcase cases[] = {{"GREEN.GRF", rgb8}, {"GREY.GRF", grey16}};
-  const int want[] = {2, 56};  // EGA green; dark grey
-  for (size_t i = 0; i < 2; i++) {
-    save("p.pnm", cases[i].bytes);
-    runresult r = run({"--no-marks", (dir / "p.pnm").string(), (dir / cases[i].name).string()});
-    ASSERT_EQ(r.status, 1) << cases[i].name << ": " << r.output;  // one colour: squares alike
+  const pnmcase cases[] = {
+      {"GREEN.GRF", rgb8, 2},
+      {"GREY.GRF", grey16, 56},
+      {"TGREEN.GRF", rgbtext, 2},
+      {"TGREY.GRF", greytext, 56},
+      {"BITS.GRF", std::string("P4\n4 2\n\x00\x00", 10), 63},
+      {"TBITS.GRF", "P1\n4 2\n0000\n0 0 0 0\n", 63},
+  };
+  for (const pnmcase& c : cases) {
+    save("p.pnm", c.bytes);
+    runresult r = run({"--no-marks", (dir / "p.pnm").string(), (dir / c.name).string()});
+    ASSERT_EQ(r.status, 1) << c.name << ": " << r.output;  // one colour: squares alike
     open('V');
-    draw(cases[i].name);
-    EXPECT_EQ(pc::screen().palette[getpixel(320, 168)], want[i]) << cases[i].name;
+    draw(c.name);
+    EXPECT_EQ(pc::screen().palette[getpixel(320, 168)], c.want) << c.name;
     closegraph();
+  }
+  // One bitmap of 12 x 6 (rows padded to whole bytes in P4) in four
+  // encodings makes the same picture.
+  const char* rows[] = {"111111000000", "100001000000", "100001000111", "111111000111", "000000000111", "000000111111"};
+  std::string encodings[] = {"P1\n12 6\n", "P4 12 6\n", "P5 12 6 255\n", "P2 12 6 1\n"};
+  for (const char* row : rows) {
+    unsigned bits = std::stoul(row, nullptr, 2) << 4;
+    encodings[0] += std::string(row) + "\n";
+    encodings[1] += std::string{static_cast<char>(bits >> 8), static_cast<char>(bits & 0xF0)};
+    for (const char* p = row; *p != 0; p++) {
+      encodings[2] += *p == '1' ? '\0' : '\xFF';
+      encodings[3] += *p == '1' ? "0 " : "1 ";
+    }
+  }
+  std::string first;
+  for (const std::string& bytes : encodings) {
+    save("b.pnm", bytes);
+    runresult r = run({(dir / "b.pnm").string(), (dir / "B.PCX").string()});
+    ASSERT_EQ(r.status, 0) << bytes << ": " << r.output;
+    if (first.empty()) first = support::readfile(dir / "B.PCX");
+    EXPECT_EQ(support::readfile(dir / "B.PCX"), first) << bytes;
   }
 }
 

@@ -3,13 +3,16 @@
 // picture of billions of pixels, and a decoder would spend the time and
 // memory of that size first. Every kind of file grfmake reads, run with the
 // tool's memory held to 64 MB.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/png.h"
 #include "support/files.h"
 #include "support/run.h"
 
@@ -125,6 +128,48 @@ TEST(ImageSize, OrdinaryPicturesAreRead) {
     EXPECT_TRUE(fs::exists(dir / "OUT.PCX"));
     fs::remove(dir / "OUT.PCX");
   }
+}
+
+// Where SDL2_image cannot be loaded, the pictures grfmake reads itself are
+// read as ever and any other is refused with one line and status 2. The
+// library is hidden from grfmake's run alone, in a mount namespace of its
+// own.
+TEST(ImageSize, WithoutSDL2ImageOnlyTheOtherKindsAreRefused) {
+  void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  Dl_info where{};
+  ASSERT_NE(dladdr(dlsym(library, "IMG_Load"), &where), 0);
+  const std::string file = fs::canonical(where.dli_fname).string();
+  dlclose(library);
+  support::scratch dir("nosdlimage");
+  if (support::shell(dir, "unshare -rm mount --bind /dev/null '" + file + "'").status != 0)
+    GTEST_SKIP() << "no mount namespace to hide " << file << " in";
+  // One picture of 64 x 48 as a PPM, a PNG and a BMP.
+  std::string pixels;
+  std::vector<uint8_t> indexed(64 * 48);
+  for (int i = 0; i < 64 * 48; i++) {
+    pixels += i < 64 * 24 ? std::string("\x00\x00\xAA", 3) : std::string("\xFF\xFF\xFF", 3);
+    indexed[i] = i < 64 * 24 ? 0 : 1;
+  }
+  ASSERT_TRUE(support::writefile(dir / "p.ppm", "P6 64 48 255\n" + pixels));
+  ASSERT_TRUE(pc::writeindexedpng((dir / "p.png").string(), 64, 48, indexed.data(), {0x0000AA, 0xFFFFFF}));
+  ASSERT_TRUE(support::writefile(dir / "p.bmp", "BM" + le32(54 + pixels.size()) + zeros(4) + le32(54) + le32(40) +
+                                                    le32(64) + le32(48) + le16(1) + le16(24) + zeros(24) + pixels));
+  const std::string grfmake = "'" + std::string(TILVEN_BINARY_DIR) + "/grfmake'";
+  const std::string hidden = "unshare -rm sh -c 'mount --bind /dev/null \"$0\" && exec \"$@\"' '" + file + "' " + grfmake;
+  for (const char* own : {"p.ppm", "p.png"}) {
+    support::outcome r = support::shell(dir, hidden + " " + own + " OWN.PCX");
+    EXPECT_EQ(r.status, 0) << own << ": " << r.err;
+    EXPECT_TRUE(fs::exists(dir / "OWN.PCX")) << own;
+    fs::remove(dir / "OWN.PCX");
+  }
+  support::outcome r = support::shell(dir, hidden + " p.bmp B.PCX");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("grfmake: p.bmp: pictures other than PNG and PNM are read through SDL2_image", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "B.PCX"));
+  // Unhidden, the same BMP is read.
+  EXPECT_EQ(support::tool("grfmake", dir, {"p.bmp", "B.PCX"}, {20}).status, 0);
 }
 
 TEST(GrfmakeCheck, AFolderIsCalledAFolder) {

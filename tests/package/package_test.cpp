@@ -48,6 +48,10 @@ TEST(Package, BuildsPassesLintianAndPlaysFromItsPictures) {
   for (std::string line; std::getline(lint, line);)
     EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
 
+  // grfmake opens SDL2_image at run time, where dpkg-shlibdeps cannot see it.
+  support::outcome depends = support::shell(dir, "dpkg-deb -f '" + deb.string() + "' Depends");
+  EXPECT_NE(depends.out.find("libsdl2-image-2.0-0"), std::string::npos) << depends.out;
+
   fs::path root = dir / "root";
   ASSERT_EQ(sh("dpkg -x '" + deb.string() + "' '" + root.string() + "'"), 0);
   fs::path game = root / "usr/games/tilven";

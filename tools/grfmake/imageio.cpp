@@ -1,8 +1,7 @@
-// Reading the pictures grfmake starts from: PNG through libpng, binary PNM
-// (P5, P6) in eight and sixteen bits, and anything else that SDL2_image
-// reads (JPEG, GIF, BMP, TGA, WebP, TIFF, SVG...).
-#include <SDL.h>
-#include <SDL_image.h>
+// Reading the pictures grfmake starts from: PNG through libpng, PNM of
+// every kind (P1 to P6, up to sixteen bits) itself, and anything else that
+// SDL2_image reads (JPEG, GIF, BMP, TGA, WebP, TIFF, SVG...), opened only
+// for such a picture.
 #include <png.h>
 #include <sys/stat.h>
 
@@ -15,6 +14,7 @@
 
 #include "grfmake.h"
 #include "imagesize.h"
+#include "sdlimage.h"
 #include "platform/files.h"
 
 namespace grfmake {
@@ -62,13 +62,19 @@ bool loadpng(const std::string& path, rgbimage& out, std::string& error) {
   return true;
 }
 
-int pnmnumber(FILE* f) {
+// The first character after the spaces and comments at f.
+int pnmnext(FILE* f) {
   int c = std::fgetc(f);
   while (c == '#' || std::isspace(c)) {
     if (c == '#')
       while (c != '\n' && c != EOF) c = std::fgetc(f);
     c = std::fgetc(f);
   }
+  return c;
+}
+
+int pnmnumber(FILE* f) {
+  int c = pnmnext(f);
   int n = 0;
   bool any = false;
   while (c >= '0' && c <= '9') {
@@ -80,38 +86,64 @@ int pnmnumber(FILE* f) {
   return any ? n : -1;
 }
 
+// One sample of a plain PBM: a digit, with or without space around it.
+int pbmbit(FILE* f) {
+  int c = pnmnext(f);
+  return c == '0' || c == '1' ? c - '0' : -1;
+}
+
+// PNM: P1 to P3 in text, P4 to P6 in binary; bitmaps (P1, P4) with 1 for
+// black, greys (P2, P5) and colour (P3, P6) up to a maximum of 65535.
 bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
   int kind = std::fgetc(f);
-  kind = std::fgetc(f);
-  if (kind != '5' && kind != '6') {
-    error = "not a binary PNM picture";
+  kind = std::fgetc(f) - '0';
+  if (kind < 1 || kind > 6) {
+    error = "not a PNM picture";
     return false;
   }
-  int w = pnmnumber(f), h = pnmnumber(f), maxval = pnmnumber(f);
+  const bool bitmap = kind == 1 || kind == 4, text = kind <= 3;
+  int w = pnmnumber(f), h = pnmnumber(f), maxval = bitmap ? 1 : pnmnumber(f);
   if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 65535) {
     error = "unsupported PNM header";
     return false;
   }
   if (!sizeallowed(w, h, error)) return false;
-  const int channels = kind == '6' ? 3 : 1, bytes = maxval > 255 ? 2 : 1;
-  const size_t size = static_cast<size_t>(w) * h * channels * bytes;
+  const int channels = kind == 3 || kind == 6 ? 3 : 1, bytes = maxval > 255 ? 2 : 1;
+  const size_t samples = static_cast<size_t>(w) * h * channels;
+  // At least a character a sample in text; whole bytes a row of a bitmap.
+  const size_t least = text ? samples : bitmap ? static_cast<size_t>((w + 7) / 8) * h : samples * bytes;
   struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) < size) {
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) < least) {
     error = "PNM data ends early";
     return false;
   }
-  std::vector<uint8_t> data(size);
-  if (std::fread(data.data(), 1, data.size(), f) != data.size()) {
-    error = "PNM data ends early";
-    return false;
+  std::vector<uint8_t> data;
+  if (!text) {
+    data.resize(least);
+    if (std::fread(data.data(), 1, data.size(), f) != data.size()) {
+      error = "PNM data ends early";
+      return false;
+    }
+  }
+  std::vector<int> values(samples);
+  for (size_t i = 0; i < samples; i++) {
+    int v;
+    if (kind == 1) v = pbmbit(f);
+    else if (text) v = pnmnumber(f);
+    else if (bitmap) v = data[(i / w) * ((w + 7) / 8) + (i % w) / 8] >> (7 - i % w % 8) & 1;
+    else v = bytes == 2 ? data[i * 2] << 8 | data[i * 2 + 1] : data[i];
+    if (v < 0 || v > maxval) {
+      error = v < 0 ? "PNM data ends early" : "a PNM sample is over its maximum";
+      return false;
+    }
+    values[i] = bitmap ? 1 - v : v;
   }
   out.width = w;
   out.height = h;
   out.pixels.resize(static_cast<size_t>(w) * h * 3);
   for (size_t i = 0; i < static_cast<size_t>(w) * h; i++)
     for (int c = 0; c < 3; c++) {
-      size_t at = (i * channels + (channels == 3 ? c : 0)) * bytes;
-      int v = bytes == 2 ? data[at] << 8 | data[at + 1] : data[at];
+      int v = values[i * channels + (channels == 3 ? c : 0)];
       out.pixels[i * 3 + c] = linear(static_cast<int>((static_cast<long>(v) * 255 + maxval / 2) / maxval));
     }
   return true;
@@ -120,25 +152,27 @@ bool loadpnm(FILE* f, rgbimage& out, std::string& error) {
 // Every other picture (JPEG, GIF, BMP, TGA, WebP, TIFF, SVG...) through
 // SDL2_image; transparent parts are laid on white.
 bool loadother(const std::string& path, rgbimage& out, std::string& error) {
-  SDL_Surface* picture = IMG_Load(path.c_str());
+  const sdlimage* sdl = opensdlimage(error);
+  if (sdl == nullptr) return false;
+  SDL_Surface* picture = sdl->load(path.c_str());
   if (picture == nullptr) {
-    error = IMG_GetError();
+    error = sdl->geterror();
     return false;
   }
   if (!sizeallowed(picture->w, picture->h, error)) {
-    SDL_FreeSurface(picture);
+    sdl->freesurface(picture);
     return false;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(picture);
+  SDL_Surface* rgba = sdl->convert(picture, SDL_PIXELFORMAT_RGBA32, 0);
+  sdl->freesurface(picture);
   if (rgba == nullptr) {
-    error = SDL_GetError();
+    error = sdl->geterror();
     return false;
   }
   out.width = rgba->w;
   out.height = rgba->h;
   out.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 3);
-  SDL_LockSurface(rgba);
+  sdl->lock(rgba);
   for (int y = 0; y < rgba->h; y++) {
     const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
     for (int x = 0; x < rgba->w; x++) {
@@ -147,8 +181,8 @@ bool loadother(const std::string& path, rgbimage& out, std::string& error) {
         out.pixels[(static_cast<size_t>(y) * rgba->w + x) * 3 + c] = linear((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255);
     }
   }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  sdl->unlock(rgba);
+  sdl->freesurface(rgba);
   return true;
 }
 
@@ -165,10 +199,8 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
     error = path + ": " + error;
     return false;
   }
-  std::rewind(f.get());
-  unsigned char magic[8] = {};
-  size_t n = std::fread(magic, 1, sizeof magic, f.get());
-  if (n == 8 && png_sig_cmp(magic, 0, 8) == 0) {
+  const ownkind own = ownkindof(f.get());
+  if (own == ownkind::png) {
     f.reset();
     if (!loadpng(path, out, error)) {
       error = path + ": " + error;
@@ -176,8 +208,7 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error) {
     }
     return true;
   }
-  if (n >= 2 && magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')) {
-    std::rewind(f.get());
+  if (own == ownkind::pnm) {
     if (!loadpnm(f.get(), out, error)) {
       error = path + ": " + error;
       return false;

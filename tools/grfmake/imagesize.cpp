@@ -1,12 +1,9 @@
 // Reading the size each kind of picture declares, from its header alone.
-// The kind is told as the decoder tells it (SDL2_image's own tests, and a
-// TGA by its extension), so the size checked is the size that would be
-// decoded. A file that more than one test takes for its kind counts with
+// The kind is told as the decoder tells it (grfmake's own PNG and PNM by
+// their marks, the others by SDL2_image's own tests, and a TGA by its
+// extension), so the size checked is the size that would be decoded. A file that more than one test takes for its kind counts with
 // the largest size any of them declares.
 #include "imagesize.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "sdlimage.h"
 
 namespace grfmake {
 
@@ -367,34 +366,56 @@ bool hasextension(const std::string& path, const char* ext) {
 
 }  // namespace
 
-bool declaredsize(std::FILE* f, const std::string& path, long& width, long& height, std::string& error) {
-  // The decoder's own tests of each kind, as it makes them.
-  static const struct {
-    int (*is)(SDL_RWops*);
-    reader read;
-  } kinds[] = {{IMG_isPNG, pngsize}, {IMG_isJPG, jpegsize}, {IMG_isGIF, gifsize}, {IMG_isBMP, bmpsize},
-               {IMG_isICO, icosize}, {IMG_isCUR, icosize},  {IMG_isLBM, lbmsize}, {IMG_isPCX, pcxsize},
-               {IMG_isPNM, pnmsize}, {IMG_isXV, xvsize},    {IMG_isXPM, xpmsize}, {IMG_isQOI, qoisize},
-               {IMG_isXCF, xcfsize}, {IMG_isWEBP, webpsize}, {IMG_isTIF, tiffsize}, {IMG_isSVG, svgsize}};
-  std::vector<reader> found;
-  // A TGA has no mark: the decoder takes the extension's word for it, for
-  // any file it is given (grfmake reads PNG and binary PNM itself).
+ownkind ownkindof(std::FILE* f) {
+  // A file shorter than the mark leaves the rest of it zero.
   uint8_t magic[8] = {};
-  const bool ownkind = readat(f, 0, magic, sizeof magic) &&
-                       (std::memcmp(magic, "\x89PNG", 4) == 0 || (magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')));
-  if (hasextension(path, "tga") && !ownkind) found.push_back(tgasize);
   std::rewind(f);
-  SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
-  if (rw == nullptr) {
-    error = SDL_GetError();
-    return false;
+  const size_t n = std::fread(magic, 1, sizeof magic, f);
+  std::rewind(f);
+  if (n == sizeof magic && std::memcmp(magic, "\x89PNG\r\n\x1a\n", 8) == 0) return ownkind::png;
+  if (magic[0] == 'P' && magic[1] >= '1' && magic[1] <= '6') return ownkind::pnm;
+  return ownkind::none;
+}
+
+bool declaredsize(std::FILE* f, const std::string& path, long& width, long& height, std::string& error) {
+  std::vector<reader> found;
+  const ownkind own = ownkindof(f);
+  if (own == ownkind::png) found.push_back(pngsize);
+  if (own == ownkind::pnm) found.push_back(pnmsize);
+  if (own == ownkind::none) {
+    // A TGA has no mark: the decoder takes the extension's word for it.
+    if (hasextension(path, "tga")) found.push_back(tgasize);
+    const sdlimage* sdl = opensdlimage(error);
+    if (sdl == nullptr) return false;
+    // The decoder's own tests of each kind, as it makes them.
+    static const struct {
+      const char* test;
+      reader read;
+    } kinds[] = {{"IMG_isPNG", pngsize}, {"IMG_isJPG", jpegsize}, {"IMG_isGIF", gifsize}, {"IMG_isBMP", bmpsize},
+                 {"IMG_isICO", icosize}, {"IMG_isCUR", icosize},  {"IMG_isLBM", lbmsize}, {"IMG_isPCX", pcxsize},
+                 {"IMG_isPNM", pnmsize}, {"IMG_isXV", xvsize},    {"IMG_isXPM", xpmsize}, {"IMG_isQOI", qoisize},
+                 {"IMG_isXCF", xcfsize}, {"IMG_isWEBP", webpsize}, {"IMG_isTIF", tiffsize}, {"IMG_isSVG", svgsize}};
+    // Kinds this decoder may know but whose size is not read here.
+    static const char* const unreadkinds[] = {"IMG_isAVIF", "IMG_isJXL"};
+    std::rewind(f);
+    SDL_RWops* rw = sdl->fromfile(f, SDL_FALSE);
+    if (rw == nullptr) {
+      error = sdl->geterror();
+      return false;
+    }
+    for (const auto& kind : kinds) {
+      sdlimage::kindtest is = sdl->test(kind.test);
+      if (is != nullptr && is(rw)) found.push_back(kind.read);
+    }
+    bool unread = false;
+    for (const char* name : unreadkinds) {
+      sdlimage::kindtest is = sdl->test(name);
+      if (is != nullptr && is(rw)) unread = true;
+    }
+    sdl->close(rw);
+    if (unread) found.clear();
   }
-  for (const auto& kind : kinds)
-    if (kind.is(rw)) found.push_back(kind.read);
-  // Kinds this decoder may know but whose size is not read here.
-  bool unread = IMG_isAVIF(rw) || IMG_isJXL(rw);
-  SDL_RWclose(rw);
-  if (found.empty() || unread) {
+  if (found.empty()) {
     error = "not a picture grfmake can read";
     return false;
   }
