@@ -210,10 +210,8 @@ window.tilvenPictures = (function () {
   const panel = document.createElement('div');
   panel.id = 'minelist';
   panel.className = 'hidden';
-  Object.assign(panel.style, { position: 'fixed', top: '36px', right: '6px', zIndex: 3, background: '#0000aa',
-                               color: '#fff', border: '1px solid #aaa', padding: '6px', maxHeight: '70vh',
-                               overflowY: 'auto', minWidth: '260px' });
-  document.body.appendChild(panel);
+  // In the page's panel beside or below the picture, never over it.
+  bar.parentElement.insertBefore(panel, bar.nextSibling);
   listButton.addEventListener('click', () => panel.classList.toggle('hidden'));
   function refreshList() {
     panel.textContent = '';
