@@ -70,9 +70,10 @@ class Page : public Backend {
     if (!keywaiting() && player_.step(t)) input = true;
     present();
     foundnothing_ = !input && !keywaiting();
-    if (!foundnothing_) return;
+    if (input) return;
     // A program polling in a tight loop rests until the next frame, or a
-    // tick for a tick handler, or input.
+    // tick for a tick handler, or input. A key that waits unread is nothing
+    // new: a loop that does not read keys (a mouse menu) rests all the same.
     double rest = 0;
     if (idle_.emptycheck(t, frame, &rest)) web::rest(std::max(1.0, rest), idle());
     idle_.checked(now());

@@ -22,6 +22,7 @@
     firstFrame: 0,     // ms: the first frame drawn on the canvas
     frames: 0,
     idleRests: 0,      // rests taken with no input waiting
+    rests: 0,          // every rest, unread keys or not: the page answers
     audioRate: 0,
     samplesPushed: 0,
     samplesSounded: 0, // frames the audio worklet played that were not silent
@@ -124,6 +125,7 @@
       return 1;
     },
     rest(ms, idle, resume) {
+      stats.rests++;
       if (idle && !events.length) stats.idleRests++;
       let timer = 0;
       const done = () => {
