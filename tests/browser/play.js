@@ -11,8 +11,12 @@
 // reload (the page again, started anew), has NAME (the game's picture
 // folder holds NAME), printed PNG (the first PRINT download must have the
 // pixels of PNG), silence MS (waits so long that the audio clock stops),
-// sound (what the game plays next must still be heard). Like a script line, each input is sent only
-// once the game has taken the one before and is idle again.
+// sound (what the game plays next must still be heard), stray key NAME and
+// stray click X Y (input the game's wait may not take, such as a key in a
+// menu worked by the mouse: the page must answer within a second). Like a
+// script line, each input is sent only once the game has taken the one
+// before and is idle again; after a stray key, once it rests again with
+// that key unread.
 //
 // Prints one JSON line with what it saw; exits 0 when every check held.
 'use strict';
@@ -81,12 +85,31 @@ async function main() {
     let mark = 0;
     let now = false;
     let quietCount = 0;
+    let loose = false;  // a stray key may wait unread
+    const restCount = () => (loose ? 'quietRests' : 'idleRests');
     async function ready() {
       if (now) return;
-      await page.waitForFunction((m) => window.tilven.stats.idleRests > m && window.tilven.pending() === 0,
-                                 mark, { timeout: 20000, polling: 5 });
+      await page.waitForFunction(([m, n]) => window.tilven.stats[n] > m && window.tilven.pending() === 0,
+                                 [mark, restCount()], { timeout: 20000, polling: 5 });
     }
-    async function sent() { mark = (await stats()).idleRests; }
+    async function sent() { mark = (await stats())[restCount()]; }
+    // Screen pixel (mx in mouse units, my) as a point on the page.
+    const pointAt = (mx, my) => page.evaluate(([mx, my]) => {
+      const c = document.getElementById('screen');
+      const r = c.getBoundingClientRect();
+      const units = c.width === 320 ? 2 : 1;
+      return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
+               y: r.top + (my + 0.5) * r.height / c.height };
+    }, [mx, my]);
+    // The page has had its turn since `before` rests, within a second.
+    async function answers(before) {
+      const t0 = Date.now();
+      const late = new Promise((r) => setTimeout(() => r(false), 1000));
+      const turn = page.waitForFunction((n) => window.tilven.stats.rests > n, before, { timeout: 1000, polling: 5 })
+        .then(() => true, () => false);
+      const ok = await Promise.race([turn, late]);
+      return ok ? Date.now() - t0 : -1;
+    }
 
     await page.mouse.click(480, 360);  // the start overlay: the gesture that lets sound start
     // The title tune plays at once: its samples must reach the audio worklet.
@@ -103,19 +126,14 @@ async function main() {
         await ready();
         const k = keys[w[1].toLowerCase()] || w[1];
         await page.keyboard.press(k);
+        loose = false;
         await sent();
       } else if (w[0] === 'wait') {
         await page.waitForTimeout(Number(w[1]));
       } else if (w[0] === 'press' || w[0] === 'release') {
         const button = w[1];
         if (w.length >= 4) {
-          const at = await page.evaluate(([mx, my]) => {
-            const c = document.getElementById('screen');
-            const r = c.getBoundingClientRect();
-            const units = c.width === 320 ? 2 : 1;
-            return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
-                     y: r.top + (my + 0.5) * r.height / c.height };
-          }, [Number(w[2]), Number(w[3])]);
+          const at = await pointAt(Number(w[2]), Number(w[3]));
           await ready();
           await page.mouse.move(at.x, at.y);
           await sent();
@@ -123,6 +141,23 @@ async function main() {
         await ready();
         if (w[0] === 'press') await page.mouse.down({ button });
         else await page.mouse.up({ button });
+        loose = false;
+        await sent();
+      } else if (w[0] === 'stray') {
+        await ready();
+        const before = (await stats()).rests;
+        if (w[1] === 'key') {
+          await page.keyboard.press(keys[w[2].toLowerCase()] || w[2]);
+          loose = true;
+        } else {
+          const at = await pointAt(Number(w[2]), Number(w[3]));
+          await page.mouse.move(at.x, at.y);
+          await page.mouse.down();
+          await page.mouse.up();
+        }
+        const ms = await answers(before);
+        result.checks.stray = (result.checks.stray || []).concat([ms]);
+        if (ms < 0) throw new Error('the page did not answer within a second: ' + line);
         await sent();
       } else if (w[0] === 'banner') {
         const png = fs.readFileSync(expectedFile).toString('base64');

@@ -10,8 +10,8 @@ EM_JS(int, tilven_nextevent, (int32_t* out), {
 });
 
 // The one import that may suspend the game (listed in ASYNCIFY_IMPORTS).
-EM_JS(void, tilven_rest, (double ms, int idle), {
-  Asyncify.handleSleep(function(wake) { Module.tilvenPage.rest(ms, idle, wake); });
+EM_JS(void, tilven_rest, (double ms, int state), {
+  Asyncify.handleSleep(function(wake) { Module.tilvenPage.rest(ms, state, wake); });
 });
 
 EM_JS(double, tilven_clock, (), { return Module.tilvenPage.clock(); });
@@ -51,7 +51,7 @@ Event nextevent() {
   return e;
 }
 
-void rest(double ms, bool idle) { tilven_rest(ms, idle ? 1 : 0); }
+void rest(double ms, int state) { tilven_rest(ms, state); }
 double clockms() { return tilven_clock(); }
 bool frameready() { return tilven_frameready() != 0; }
 void present(const uint8_t* rgba, int width, int height) { tilven_present(rgba, width, height); }

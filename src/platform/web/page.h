@@ -18,9 +18,11 @@ struct Event {
 // The next waiting event; type none when there is none.
 Event nextevent();
 // Gives the browser its turn for up to ms milliseconds: an input event ends
-// the rest early. The game's stack is kept meanwhile (ASYNCIFY). idle: the
-// program has looked for input since the last that came and none waits.
-void rest(double ms, bool idle);
+// the rest early. The game's stack is kept meanwhile (ASYNCIFY). state:
+// quiet when the program has looked for input since the last that came and
+// found nothing new, idle when besides no key waits unread.
+enum RestState : int { quiet = 1, idle = 2 };
+void rest(double ms, int state);
 // Milliseconds since the page started the game, from the browser's clock.
 double clockms();
 // True once an animation frame has come since the last present.

@@ -69,7 +69,7 @@ class Page : public Backend {
     double t = moveclock();
     if (!keywaiting() && player_.step(t)) input = true;
     present();
-    foundnothing_ = !input && !keywaiting();
+    foundnothing_ = !input;
     if (input) return;
     // A program polling in a tight loop rests until the next frame, or a
     // tick for a tick handler, or input. A key that waits unread is nothing
@@ -92,9 +92,14 @@ class Page : public Backend {
   void shutdown() override { stopwebaudio(); }
 
  private:
-  // The program has looked for input since the last that came, and none
-  // waits: it waits for the player (in a menu, a prompt, a blinking cursor).
-  bool idle() const { return foundnothing_ && !keywaiting(); }
+  // What a rest tells the page: web::quiet when the program has looked for
+  // input since the last that came and found nothing new (a key may wait
+  // that its loop does not read), and web::idle as well when no key waits:
+  // it waits for the player (in a menu, a prompt, a blinking cursor).
+  int idle() const {
+    if (!foundnothing_) return 0;
+    return web::quiet | (keywaiting() ? 0 : web::idle);
+  }
 
   double moveclock() {
     double t = clock_.move(now());

@@ -22,7 +22,8 @@
     firstFrame: 0,     // ms: the first frame drawn on the canvas
     frames: 0,
     idleRests: 0,      // rests taken with no input waiting
-    rests: 0,          // every rest, unread keys or not: the page answers
+    quietRests: 0,     // rests taken with nothing new, though a key may wait unread
+    rests: 0,          // every rest: the page had its turn
     audioRate: 0,
     samplesPushed: 0,
     samplesSounded: 0, // frames the audio worklet played that were not silent
@@ -124,9 +125,10 @@
       heap[at] = e[0]; heap[at + 1] = e[1]; heap[at + 2] = e[2]; heap[at + 3] = e[3];
       return 1;
     },
-    rest(ms, idle, resume) {
+    rest(ms, state, resume) {
       stats.rests++;
-      if (idle && !events.length) stats.idleRests++;
+      if ((state & 1) && !events.length) stats.quietRests++;
+      if ((state & 2) && !events.length) stats.idleRests++;
       let timer = 0;
       const done = () => {
         if (wake !== done) return;
