@@ -82,17 +82,21 @@ async function main() {
     const stats = () => page.evaluate(() => Object.assign({}, window.tilven.stats));
     // Ready for the next input: the game has taken everything sent and has
     // since found no input waiting.
-    let mark = 0;
+    let mark = { idleRests: 0, quietRests: 0 };
     let now = false;
     let quietCount = 0;
     let loose = false;  // a stray key may wait unread
     const restCount = () => (loose ? 'quietRests' : 'idleRests');
     async function ready() {
       if (now) return;
-      await page.waitForFunction(([m, n]) => window.tilven.stats[n] > m && window.tilven.pending() === 0,
-                                 [mark, restCount()], { timeout: 20000, polling: 5 });
+      await page.waitForFunction(([n, m]) => {
+        const s = window.tilven.stats;
+        return window.tilven.pending() === 0 && s[n] > Math.max(s.taken[n], m);
+      }, [restCount(), mark[restCount()]], { timeout: 20000, polling: 5 });
     }
-    async function sent() { mark = (await stats())[restCount()]; }
+    // The counts just before an input is sent: the rest that shows the game
+    // idle again is a later one, and later than the game's taking it.
+    async function sending() { mark = await stats(); }
     // Screen pixel (mx in mouse units, my) as a point on the page.
     const pointAt = (mx, my) => page.evaluate(([mx, my]) => {
       const c = document.getElementById('screen');
@@ -125,9 +129,9 @@ async function main() {
       if (w[0] === 'key') {
         await ready();
         const k = keys[w[1].toLowerCase()] || w[1];
+        await sending();
         await page.keyboard.press(k);
         loose = false;
-        await sent();
       } else if (w[0] === 'wait') {
         await page.waitForTimeout(Number(w[1]));
       } else if (w[0] === 'press' || w[0] === 'release') {
@@ -135,17 +139,18 @@ async function main() {
         if (w.length >= 4) {
           const at = await pointAt(Number(w[2]), Number(w[3]));
           await ready();
+          await sending();
           await page.mouse.move(at.x, at.y);
-          await sent();
         }
         await ready();
+        await sending();
         if (w[0] === 'press') await page.mouse.down({ button });
         else await page.mouse.up({ button });
         loose = false;
-        await sent();
       } else if (w[0] === 'stray') {
         await ready();
-        const before = (await stats()).rests;
+        await sending();
+        const before = mark.rests;
         if (w[1] === 'key') {
           await page.keyboard.press(keys[w[2].toLowerCase()] || w[2]);
           loose = true;
@@ -158,7 +163,6 @@ async function main() {
         const ms = await answers(before);
         result.checks.stray = (result.checks.stray || []).concat([ms]);
         if (ms < 0) throw new Error('the page did not answer within a second: ' + line);
-        await sent();
       } else if (w[0] === 'banner') {
         const png = fs.readFileSync(expectedFile).toString('base64');
         result.checks.banner = await page.evaluate(async (png) => {
@@ -202,7 +206,7 @@ async function main() {
       } else if (w[0] === 'reload') {
         await open(() => page.reload());
         await page.mouse.click(480, 360);
-        mark = 0;
+        mark = { idleRests: 0, quietRests: 0 };
       } else if (w[0] === 'has') {
         const names = await page.evaluate(() => Module.FS.readdir('/pictures'));
         result.checks.has = (result.checks.has || []).concat(names.includes(w[1]) ? [w[1]] : []);

@@ -24,6 +24,7 @@
     idleRests: 0,      // rests taken with no input waiting
     quietRests: 0,     // rests taken with nothing new, though a key may wait unread
     rests: 0,          // every rest: the page had its turn
+    taken: { idleRests: 0, quietRests: 0 },  // the counts when the game last took an event
     audioRate: 0,
     samplesPushed: 0,
     samplesSounded: 0, // frames the audio worklet played that were not silent
@@ -63,11 +64,18 @@
   let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
   let pointerW = 0, pointerH = 0;
 
+  let frameWake = null;  // a rest that ends at the next frame
   function requestFrame() {
     if (framePending) return;
     framePending = true;
-    requestAnimationFrame(() => { framePending = false; frameReady = true; });
+    requestAnimationFrame(() => {
+      framePending = false;
+      frameReady = true;
+      if (frameWake) frameWake();
+    });
   }
+  // The page shown again: a hidden page's rest ends, so the game catches up.
+  document.addEventListener('visibilitychange', () => { if (wake) wake(); });
 
   // --- Layout: the largest 4:3 picture that fits, centred, scaled sharply.
   let area = { x: 0, y: 0, w: 640, h: 480 };
@@ -122,6 +130,7 @@
     nextevent(heap, at) {
       const e = events.shift();
       if (!e) return 0;
+      stats.taken = { idleRests: stats.idleRests, quietRests: stats.quietRests };
       heap[at] = e[0]; heap[at + 1] = e[1]; heap[at + 2] = e[2]; heap[at + 3] = e[3];
       return 1;
     },
@@ -133,6 +142,7 @@
       const done = () => {
         if (wake !== done) return;
         wake = null;
+        frameWake = null;
         clearTimeout(timer);
         try {
           resume();
@@ -143,22 +153,27 @@
       };
       wake = done;
       timer = setTimeout(done, ms);
-      if (events.length) done();
+      if (state & 4) {
+        frameWake = done;
+        requestFrame();
+      }
+      if (events.length || ((state & 4) && frameReady)) done();
     },
     clock() { return performance.now() - t0; },
     frameready() {
       if (!frameReady) requestFrame();
       return frameReady;
     },
-    present(rgba, w, h) {
+    present(rgba, w, h, x, y, rw, rh) {
       if (screenCanvas.width !== w || screenCanvas.height !== h) {
         screenCanvas.width = w;
         screenCanvas.height = h;
         screenW = w;
         screenH = h;
       }
+      // Only the rectangle that changed goes to the canvas.
       const view = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4);
-      screenCtx.putImageData(new ImageData(view, w, h), 0, 0);
+      screenCtx.putImageData(new ImageData(view, w, h), 0, 0, x, y, rw, rh);
       frameReady = false;
       requestFrame();
       stats.frames++;
