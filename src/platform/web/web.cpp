@@ -85,10 +85,10 @@ class Page : public Backend {
       if (gettickhandler()) until = std::min(until, nexttick(t));
       feedwebaudio(until);
       // A browser's timer may fire a few milliseconds late, so the last of
-      // a longer wait is waited out here, which keeps the notes of a tune
-      // their length; a short one rests whole, as a late end is made up by
-      // the waits that run on from it.
-      double wake = until - t > restmargin + 1.0 ? until - restmargin : until;
+      // a longer wait while the speaker sounds is waited out here, which
+      // keeps the notes of a tune their length; any other wait rests whole,
+      // as a late end is made up by the waits that run on from it.
+      double wake = speakeron() && until - t > restmargin + 1.0 ? until - restmargin : until;
       wake = std::min(wake, t + webaudiodue(t));
       if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
     }

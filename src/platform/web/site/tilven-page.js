@@ -171,9 +171,14 @@
         screenW = w;
         screenH = h;
       }
-      // Only the rectangle that changed goes to the canvas.
-      const view = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4);
-      screenCtx.putImageData(new ImageData(view, w, h), 0, 0, x, y, rw, rh);
+      // Only the rectangle that changed goes to the canvas, copied out row
+      // by row (the browser would take in the whole page otherwise).
+      const img = new ImageData(rw, rh);
+      for (let row = 0; row < rh; row++) {
+        const from = ((y + row) * w + x) * 4;
+        img.data.set(rgba.subarray(from, from + rw * 4), row * rw * 4);
+      }
+      screenCtx.putImageData(img, x, y);
       frameReady = false;
       requestFrame();
       stats.frames++;
