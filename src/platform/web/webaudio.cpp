@@ -40,6 +40,7 @@ class WebAudioSink : public SpeakerSink {
     }
     feed(0);  // what led up to the change is handed on before it
     place(change.ms, change.on, change.divisor);
+    lastchangems_ = change.ms;
   }
 
   void feed(double quietuntil) {
@@ -69,8 +70,9 @@ class WebAudioSink : public SpeakerSink {
     if (!quiet) {
       quietsince_ = -1;
     } else if (quietsince_ < 0) {
-      quietsince_ = t;
-    } else if (t - quietsince_ >= sleepafterms) {
+      quietsince_ = std::min(t, lastchangems_);  // silent since the speaker went off
+    }
+    if (quiet && t - quietsince_ >= sleepafterms) {
       asleep_ = true;
       web::audiosleep(true);
     }
@@ -120,6 +122,7 @@ class WebAudioSink : public SpeakerSink {
   bool sounding_ = false;
   bool asleep_ = false;
   double quietsince_ = -1;  // game clock ms, or -1 while sound is heard
+  double lastchangems_ = 0;  // game clock ms of the speaker's last change
   std::vector<float> buffer_;
 };
 
