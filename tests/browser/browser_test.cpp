@@ -196,7 +196,7 @@ TEST_F(Browser, StrayInputInEveryWaitLeavesThePageAnswering) {
   const std::string stray = "stray click 319 150\n";
   const Case cases[] = {
       {"mouse", "--seed=41",
-       "now key space\nwait 100\nstray key a\n" + click("319 186") + "stray key esc\n" +
+       "now key space\nwait 1500\nstray key a\n" + click("319 186") + "stray key esc\n" +
            click("319 156") + "stray key b\n" + click("319 146") + click("319 126") + "stray key c\n" +
            click("319 150") + "wait 500\nkey v\nwait 200\nstray key x\nwait 500\nkey esc\n"
            "stray key esc\n" + click("319 192") + "stray key d\n" + click("319 122") +

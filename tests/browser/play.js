@@ -151,16 +151,26 @@ async function main() {
         await ready();
         await sending();
         const before = mark.rests;
-        if (w[1] === 'key') {
-          await page.keyboard.press(keys[w[2].toLowerCase()] || w[2]);
-          loose = true;
-        } else {
-          const at = await pointAt(Number(w[2]), Number(w[3]));
-          await page.mouse.move(at.x, at.y);
-          await page.mouse.down();
-          await page.mouse.up();
+        // A page that does not answer does not even take the input.
+        const sent = w[1] === 'key' ? page.keyboard.press(keys[w[2].toLowerCase()] || w[2])
+          : pointAt(Number(w[2]), Number(w[3])).then(async (at) => {
+            await page.mouse.move(at.x, at.y);
+            await page.mouse.down();
+            await page.mouse.up();
+          });
+        const taken = await Promise.race([sent.then(() => true),
+                                          new Promise((r) => setTimeout(() => r(false), 1000))]);
+        if (!taken) throw new Error('the page did not take the input within a second: ' + line);
+        loose = loose || w[1] === 'key';
+        // The page answers at once, and again a moment later, when the
+        // game has surely come back to its wait with the input there.
+        let ms = await answers(before);
+        if (ms >= 0) {
+          await page.waitForTimeout(300);
+          const later = await Promise.race([stats(), new Promise((r) => setTimeout(() => r(null), 1000))]);
+          const again = later ? await answers(later.rests) : -1;
+          ms = again < 0 ? -1 : Math.max(ms, again);
         }
-        const ms = await answers(before);
         result.checks.stray = (result.checks.stray || []).concat([ms]);
         if (ms < 0) throw new Error('the page did not answer within a second: ' + line);
       } else if (w[0] === 'banner') {
@@ -238,14 +248,16 @@ async function main() {
     result.checks.exitStatus = result.stats.exitStatus;
   } catch (e) {
     result.errors.push('driver: ' + (e && e.message ? e.message.split('\n')[0] : String(e)));
-    // What the page showed when it went wrong, beside the script.
+    // What the page showed when it went wrong, beside the script; a page
+    // that no longer answers shows nothing.
     if (page) {
-      await page.screenshot({ path: scriptFile + '.failed.png' }).catch(() => {});
-      result.stats = await page.evaluate(() => window.tilven.stats).catch(() => null);
+      const within = (p) => Promise.race([p.catch(() => null), new Promise((r) => setTimeout(r, 5000))]);
+      await within(page.screenshot({ path: scriptFile + '.failed.png', timeout: 5000 }));
+      result.stats = (await within(page.evaluate(() => window.tilven.stats))) || null;
       result.failedAt = lineNumber;
     }
   } finally {
-    await browser.close();
+    await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 10000))]);
     server.close();
   }
   console.log(JSON.stringify(result));
