@@ -60,6 +60,38 @@ void BM_FloodfillPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodfillPage)->Arg(0)->Arg(1)->ArgNames({"patterned"});
 
+// A small fill costs in proportion to its area: a 4x4 region inside a box
+// on a page full of drawing, against a bar of the same sixteen pixels.
+void BM_FloodfillSmall(benchmark::State& state) {
+  openvga();
+  drawsomething();
+  setcolor(0);
+  rectangle(99, 99, 104, 104);
+  setfillstyle(SOLID_FILL, 15);
+  bar(100, 100, 103, 103);
+  int c = 0;
+  for (auto _ : state) {
+    setfillstyle(SOLID_FILL, 1 + (++c & 7));
+    floodfill(101, 101, 0);
+    benchmark::ClobberMemory();
+  }
+  closegraph();
+}
+BENCHMARK(BM_FloodfillSmall);
+
+void BM_BarSmall(benchmark::State& state) {
+  openvga();
+  drawsomething();
+  int c = 0;
+  for (auto _ : state) {
+    setfillstyle(SOLID_FILL, 1 + (++c & 7));
+    bar(100, 100, 103, 103);
+    benchmark::ClobberMemory();
+  }
+  closegraph();
+}
+BENCHMARK(BM_BarSmall);
+
 // The yardstick for a fill: writing every byte of the page once.
 void BM_MemsetPage(benchmark::State& state) {
   std::vector<uint8_t> page(640 * 350);

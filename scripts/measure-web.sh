@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures the browser build: the bytes the page transfers, the time from
-# load to the title's first frame and the CPU while a menu waits (headless
-# chromium), and what asyncify costs on a whole headless run (the same
-# program for node, with and without it, against the native build).
+# load to the title's first frame and the CPU while the title tune plays, a
+# menu waits, a puzzle waits and the page is hidden (headless chromium,
+# beside a static page), and a whole headless run in wasm (the same program
+# for node, with and without asyncify) against the native build. Each
+# figure over RUNS runs (default 5): min / median / max, with the load
+# average; each workload is checked against its transcript first.
 # Needs the native build in build/ (scripts/test.sh or scripts/play.sh make it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,47 +17,84 @@ scripts/web.sh --build build-web/site >/dev/null
 cmake --build build-web -j "$(nproc)" --target tilven-node-async tilven-node-asyncall tilven-node-plain >/dev/null
 (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
 
-echo "== the page in headless chromium"
-(cd tests/browser && node measure.js ../../build-web/site) | tr -d '{}"' | tr ',' '\n' | sed 's/:/: /'
+runs=${RUNS:-5}
+# min / median / max of numbers, one a line on standard input.
+stats() {
+  sort -g | awk -v f="$1" '{v[NR] = $1} END {
+    if (!NR) { print "- / - / -"; exit }
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf f " / " f " / " f "\n", v[1], m, v[NR] }'
+}
+
+echo "TILVEN in the browser, $runs runs, $(date -u '+%Y-%m-%d %H:%M UTC');" \
+     "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "== the page in headless chromium (min / median / max)"
+page=$( (cd tests/browser && RUNS=$runs node measure.js ../../build-web/site) )
+figure() {  # NAME FORMAT
+  node -e 'const r = JSON.parse(process.argv[1]); for (const v of r.figures[process.argv[2]] || []) console.log(v)' \
+    "$page" "$1" | stats "$2"
+}
+echo "bytes the page transfers | $(figure bytes '%.0f')"
+echo "navigation to the start overlay | $(figure readyMs '%.0f ms')"
+echo "start to the title's first frame | $(figure startToFirstFrameMs '%.0f ms')"
+echo "load to the title's first frame | $(figure loadToFirstFrameMs '%.0f ms')"
+for f in staticCanvas menu puzzle tune hiddenMenu hiddenPuzzle; do
+  echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')"
+done
+missed=$(node -e 'console.log(JSON.parse(process.argv[1]).missed.join(" "))' "$page")
+[ -z "$missed" ] || echo "left out, as the game was not doing what they name: $missed"
 
 echo "== a whole headless run: 120 MASTER puzzles started, each with two exchanges and a view"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp images/*.GRF images/*.PCX "$work/"
 {
-  printf 'wait 100\nkey esc\nwait 700\nkey enter\nwait 300\nkey esc\nkey down\nkey down\nkey down\nkey enter\n'
-  printf 'key down\nkey down\nkey down\nkey down\nkey enter\nkey enter\nwait 300\nkey space\nwait 10\n'
+  # The title cut short, the first picture, LEVEL, MASTER (three down from
+  # NOVICE), START, and the puzzle begun.
+  printf 'wait 100\nkey esc\nwait 700\nkey enter\nwait 300\nkey down\nkey down\nkey down\nkey enter\n'
+  printf 'key down\nkey down\nkey down\nkey enter\nkey enter\nkey space\nkey space\nwait 10\n'
   for _ in $(seq 120); do
-    printf 'key right\nkey space\nkey down\nkey space\nkey v\nkey a\nwait 10\n'
-    printf 'key esc\nkey down\nkey down\nkey down\nkey enter\nkey enter\nkey space\nwait 10\n'
+    # Two exchanges and a view; then Esc, LEVEL, MASTER again, START.
+    printf 'key right\nkey space\nkey down\nkey space\nkey left\nkey space\nkey up\nkey space\nkey v\nkey a\nwait 10\n'
+    printf 'key esc\nkey down\nkey down\nkey down\nkey enter\nkey enter\nkey enter\nkey space\nkey space\nwait 10\n'
   done
 } > "$work/run.txt"
+# What the run did, from its transcript: MASTER puzzles started, puzzles
+# that came to two exchanges, views.
+did() {
+  awk '/LEVEL = 5 +SWAPS = +0 / {s++} /LEVEL = 5 +SWAPS = +2 / {x[s] = 1} /Unscrambling/ {v++}
+       END {n = 0; for (k in x) n++; printf "%d started, %d with two exchanges, %d views\n", s, n, v}' "$1"
+}
+want="121 started, 120 with two exchanges, 120 views"
 node_dir=build-web/src/platform/web
-# CPU seconds (user and system), the least of five rounds that take turns
+# CPU seconds (user and system) of each round; the rounds take turns
 # between the builds, so that other work on the machine weighs on each alike.
-declare -A least
 run() {  # NAME COMMAND...
   local name=$1
   shift
+  rm -f "$work/t.txt"
   (cd "$work" && /usr/bin/time -f '%U %S' -o "$work/t" "$@" >/dev/null)
-  local t
-  t=$(awk '{print $1 + $2}' "$work/t")
-  if [ -z "${least[$name]:-}" ] || [ "$(echo "$t < ${least[$name]}" | bc -l)" = 1 ]; then
-    least[$name]=$t
+  awk '{print $1 + $2}' "$work/t" >> "$work/$name.times"
+  if [ -s "$work/t.txt" ] && [ "$(did "$work/t.txt")" != "$want" ]; then
+    echo "measure-web: the $name run did not do what it should: $(did "$work/t.txt") (want $want)" >&2
+    exit 1
   fi
 }
 variants=(plain async asyncall)
-for _ in 1 2 3 4 5; do
-  run native "$exe" --headless K --seed 1 --script run.txt
+for _ in $(seq "$runs"); do
+  run native "$exe" --headless K --seed 1 --script run.txt --transcript t.txt
   for v in "${variants[@]}"; do
     js=$PWD/$node_dir/tilven-node-$v.js
-    run "$v" node --no-experimental-fetch "$js" --headless K --seed 1 --script run.txt
+    run "$v" node --no-experimental-fetch "$js" --headless K --seed 1 --script run.txt --transcript t.txt
     run "$v-start" node --no-experimental-fetch "$js" --version  # node and the module alone
   done
 done
-printf 'native: %s s CPU\n' "${least[native]}"
+echo "each run: $want"
+printf 'native: %s s CPU\n' "$(stats '%.2f' < "$work/native.times")"
 for v in "${variants[@]}"; do
   js=$node_dir/tilven-node-$v.js
   printf 'wasm %-9s %s s CPU (of which node and loading %s s), wasm %s bytes\n' "$v:" \
-    "${least[$v]}" "${least[$v-start]}" "$(stat -c %s "${js%.js}.wasm")"
+    "$(stats '%.2f' < "$work/$v.times")" "$(stats '%.2f' < "$work/$v-start.times")" \
+    "$(stat -c %s "${js%.js}.wasm")"
 done
+echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures what the game costs in a real window, on a virtual X display of its
-# own (Xvfb, 1280x1024), each figure over several runs (min / median / max):
+# own (Xvfb, 1280x1024), each figure over several runs (min / median / max),
+# each taken only when the game's transcript shows it doing what the figure
+# names (the tune sounding, the picker, a puzzle under way):
 #
 #   - CPU of the game process (all its threads, from /proc) while a puzzle
 #     waits for a key, while a menu waits, with the window hidden at a menu
@@ -70,6 +72,14 @@ waitfor() {  # TEXT FILE [TENTHS]
 report() { awk -v k="$1" '$1 == k {print $2}' "$2" 2>/dev/null; }
 window() { xdotool search --onlyvisible --name '^TILVEN$' 2>/dev/null | head -n 1 || true; }
 record() { [ -z "$2" ] || echo "$2" >> "$work/$1.txt"; }
+# Records a figure only when the transcript shows the game doing what the
+# figure names; one that did not is counted as left out.
+intune() { grep -q 'speaker on' t.txt && ! grep -qF IMAGES t.txt; }
+inpicker() { grep -qF '"* IMAGES "' t.txt && ! grep -qF START t.txt; }
+inpuzzle() { grep -qF 'SCORE =1000' t.txt && ! grep -qF 'SWAPS =  1' t.txt; }
+checked() {  # FIGURE CHECK VALUE
+  if "$2"; then record "$1" "$3"; else echo "$1" >> "$work/missed.txt"; fi
+}
 
 # Starts the game under the launch watcher; sets $game and records the launch.
 start() {
@@ -88,11 +98,12 @@ stop() {
   record peak "$(echo "$(report peak rep.txt) / 1024" | bc -l)"
   game=''
 }
-hidden() {  # FIGURE: CPU with the window unmapped
-  local w; w=$(window)
+hidden() {  # FIGURE CHECK: CPU with the window unmapped
+  local w v; w=$(window)
   [ -n "$w" ] || { echo "measure: no window to hide (the game $(kill -0 "$game" 2>/dev/null && echo runs || echo has ended))" >&2; return 0; }
   xdotool windowunmap --sync "$w" || true; sleep 1
-  record "$1" "$(cpu "$game")"
+  v=$(cpu "$game")
+  checked "$1" "$2" "$v"
   xdotool windowmap --sync "$w" || true; xdotool windowfocus --sync "$w" 2>/dev/null || true; sleep 1
 }
 
@@ -101,13 +112,13 @@ for run in $(seq "$runs"); do
   # With the mouse: the title tune, then the picker's menu, worked by the mouse.
   start
   sleep 2
-  record tune "$(cpu "$game")"
+  v=$(cpu "$game"); checked tune intune "$v"
   xdotool key Escape || true
   waitfor '"* IMAGES "' t.txt || true; sleep 3  # silence lets the sound device go
-  record menu "$(cpu "$game")"
-  hidden hiddenmenu
+  v=$(cpu "$game"); checked menu inpicker "$v"
+  hidden hiddenmenu inpicker
   xdotool key a || true; sleep 1  # a key that the menu never reads
-  record keymenu "$(cpu "$game")"
+  v=$(cpu "$game"); checked keymenu inpicker "$v"
   stop
   # Keyboard only: a puzzle at the starting level, its cursor blinking.
   start K
@@ -118,8 +129,8 @@ for run in $(seq "$runs"); do
   xdotool key space || true
   waitfor 'SCORE' t.txt 50 2>/dev/null || { xdotool key space || true; waitfor 'SCORE' t.txt || true; }
   sleep 1
-  record puzzle "$(cpu "$game")"
-  hidden hiddenpuzzle
+  v=$(cpu "$game"); checked puzzle inpuzzle "$v"
+  hidden hiddenpuzzle inpuzzle
   stop
 done
 
@@ -164,6 +175,7 @@ echo "CPU while the title tune plays | < 3% | $(stats tune '%.2f%%')"
 echo "launch to the title visible on the X screen | < 150 ms | $(stats launch '%.0f ms')"
 echo "peak memory of the window game | < 48 MB | $(stats peak '%.1f MiB')"
 echo "peak memory of a headless puzzle | | $(echo "$(tail -1 rss.txt) / 1024" | bc -l | xargs printf '%.1f MiB')"
+[ -s "$work/missed.txt" ] && echo "left out, as the game was not doing what they name: $(sort "$work/missed.txt" | uniq -c | xargs)"
 if [ "$span" != 0 ]; then
   pct() { echo "($windowspan - $1) * 100 / $1" | bc -l | xargs printf '%+.3f'; }
   echo "title tune span: window $windowspan ms; headless $headlessspan ms ($(pct "$headlessspan")%);" \

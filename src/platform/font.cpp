@@ -174,6 +174,19 @@ void outtextxy(int x, int y, const char* textstring) {
   const int top = y - (st.vjust == TOP_TEXT ? 0 : st.vjust == CENTER_TEXT ? boxh / 2 : boxh);
   const uint8_t c = static_cast<uint8_t>(st.colour) & pc::gfx::colourmask();
 
+  // The common case, text of the first size along a row and wholly on the
+  // screen: each glyph row is written straight into its page row.
+  if (!vertical && n == 1 && left >= 0 && top >= 0 && left + boxw <= s.width && top + boxh <= s.height) {
+    for (int i = 0; i < len; ++i) {
+      const uint8_t* g = pc::gfx::glyph(static_cast<unsigned char>(textstring[i]));
+      uint8_t* out = page + top * s.width + left + i * 8;
+      for (int gy = 0; gy < 8; ++gy, out += s.width)
+        for (int gx = 0; gx < 8; ++gx)
+          if (g[gy] & (0x80 >> gx)) out[gx] = c;
+    }
+    pc::gfx::drawn(left, top, left + boxw - 1, top + boxh - 1);
+    return;
+  }
   for (int i = 0; i < len; ++i) {
     const uint8_t* g = pc::gfx::glyph(static_cast<unsigned char>(textstring[i]));
     for (int gy = 0; gy < 8; ++gy) {

@@ -20,6 +20,22 @@ inline void plot(uint8_t* page, const pc::Screen& s, int x, int y, uint8_t c) {
   if (inside(s, x, y)) page[y * s.width + x] = c;
 }
 
+// A solid run of a row or a column, clipped to the screen: one copy along a
+// row, one store a pixel down a column.
+void rowrun(uint8_t* page, const pc::Screen& s, int xa, int xb, int y, uint8_t c) {
+  if (y < 0 || y >= s.height) return;
+  xa = std::max(xa, 0);
+  xb = std::min(xb, s.width - 1);
+  if (xa <= xb) std::memset(page + y * s.width + xa, c, xb - xa + 1);
+}
+
+void columnrun(uint8_t* page, const pc::Screen& s, int x, int ya, int yb, uint8_t c) {
+  if (x < 0 || x >= s.width) return;
+  ya = std::max(ya, 0);
+  yb = std::min(yb, s.height - 1);
+  for (uint8_t* p = page + ya * s.width + x; ya <= yb; ++ya, p += s.width) *p = c;
+}
+
 // Image buffers: width and height as 16-bit little-endian words, then one
 // byte per pixel, row by row.
 const size_t imageheader = 4;
@@ -58,6 +74,21 @@ void line(int x1, int y1, int x2, int y2) {
   unsigned pattern = st.linepattern & 0xFFFF;
   bool thick = st.thickness == THICK_WIDTH;
 
+  const int w = thick ? 1 : 0;
+  // A solid line along a row or a column (the frames, grids and boxes the
+  // game draws most) is written a run at a time; it covers the same pixels
+  // as the steps below: a thick row-line three rows, a column-line three
+  // columns.
+  if (pattern == 0xFFFF && (y1 == y2 || x1 == x2)) {
+    if (y1 == y2) {
+      for (int y = y1 - w; y <= y1 + w; ++y) rowrun(page, s, std::min(x1, x2), std::max(x1, x2), y, c);
+    } else {
+      for (int x = x1 - w; x <= x1 + w; ++x) columnrun(page, s, x, std::min(y1, y2), std::max(y1, y2), c);
+    }
+    pc::gfx::drawn(std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w, std::max(y1, y2) + w);
+    return;
+  }
+
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   bool steep = dy > dx;
@@ -88,7 +119,6 @@ void line(int x1, int y1, int x2, int y2) {
       y += sy;
     }
   }
-  const int w = thick ? 1 : 0;
   pc::gfx::drawn(std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w, std::max(y1, y2) + w);
 }
 

@@ -443,4 +443,44 @@ TEST_F(Browser, TouchOnlyPhonePlaysThroughTheMenusInBothOrientations) {
   }
 }
 
+// Input that a wait does not take must leave the page answering (within a
+// second) and the game going on: a key in every wait worked by the mouse
+// (the picker, the menus, the start prompt, play, the view, the printer
+// menu and the printing, the quit menu), a click in every wait of the game
+// without a mouse. Both games go on to QUIT.
+TEST_F(Browser, StrayInputInEveryWaitLeavesThePageAnswering) {
+  struct Case {
+    const char* name;
+    const char* args;
+    std::string lines;
+  };
+  auto click = [](const char* at) {
+    return std::string("press left ") + at + "\nrelease left " + at + "\n";
+  };
+  const std::string stray = "stray click 319 150\n";
+  const Case cases[] = {
+      {"mouse", "--seed=41",
+       "now key space\nwait 1500\nstray key a\n" + click("319 186") + "stray key esc\n" +
+           click("319 156") + "stray key b\n" + click("319 146") + click("319 126") + "stray key c\n" +
+           click("319 150") + "wait 500\nkey v\nwait 200\nstray key x\nwait 500\nkey esc\n"
+           "stray key esc\n" + click("319 192") + "stray key d\n" + click("319 122") +
+           "stray key e\nwait 2000\n" + click("319 202") + "stray key f\n" + click("319 171") + "quit\n"},
+      {"keyboard", "--seed=41 --no-mouse",
+       "now key space\nwait 100\n" + stray + "key down\nkey down\nkey down\nkey down\nkey down\n"
+           "key enter\nwait 100\n" + stray + "key down\nkey down\nkey down\nkey enter\n" + stray +
+           "key up\nkey enter\nkey enter\nwait 100\n" + stray + "key space\nwait 300\n" + stray +
+           "key v\nwait 100\n" + stray + "key x\nwait 300\nkey esc\n" + stray +
+           "key up\nkey up\nkey enter\nwait 100\n" + stray + "key enter\n" + stray +
+           "wait 2000\nkey down\nkey enter\n" + stray + "key enter\nquit\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path script = dir / (std::string(c.name) + ".txt");
+    support::writefile(script, c.lines);
+    std::string report = browser(c.args, script, dir / "none.png");
+    EXPECT_NE(report.find("\"stray\":["), std::string::npos) << report;
+    EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+  }
+}
+
 }  // namespace

@@ -1,11 +1,19 @@
 // Measures the browser build in Debian's headless chromium:
 //
-//   node measure.js SITE_DIR
+//   node measure.js SITE_DIR     (RUNS runs, default 5; SECONDS of each CPU sample, default 10)
 //
 // the bytes the page transfers, the time from navigation to the start
 // overlay (everything loaded) and from the start to the title's first frame,
-// and the CPU the browser uses while the first menu waits for the player
-// (all of chromium's processes, and the page's main thread alone).
+// and the CPU of all of chromium's processes together (and of the page's
+// main thread) while the title tune plays, while the picker's menu waits,
+// while a keyboard puzzle waits with its cursor blinking, and at the menu and
+// in the puzzle with the page hidden; beside them a static page that shows a
+// canvas of the same size and does nothing, in the same browser.
+//
+// Each figure is taken only when the game's transcript shows it doing what
+// the figure names (the tune sounding, the picker, a puzzle under way); one
+// that did not is left out and said so. Prints one JSON line: each figure's
+// values over the runs.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -15,6 +23,8 @@ const path = require('path');
 const { chromium } = require('playwright-core');
 
 const site = path.resolve(process.argv[2]);
+const runs = Number(process.env.RUNS || 5);
+const seconds = Number(process.env.SECONDS || 10);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.data': 'application/octet-stream' };
 
@@ -42,8 +52,118 @@ function cputicks() {
 }
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
+const figures = {};
+const missed = [];
+function record(name, value) { (figures[name] = figures[name] || []).push(value); }
+
+// Percent of one core over `seconds`: all of chromium's processes, and the
+// page's main thread (the browser's own count of its tasks).
+async function cpu(cdp) {
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
+    .map((m) => [m.name, m.value]));
+  const a = cputicks(), ma = await metric();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const b = cputicks(), mb = await metric();
+  return { all: +((b - a) * 100 / (hz * seconds)).toFixed(2),
+           main: +((mb.TaskDuration - ma.TaskDuration) * 100 / seconds).toFixed(2) };
+}
+
+async function measure(cdp, name, check) {
+  const c = await cpu(cdp);
+  const ok = await check();
+  if (!ok) {
+    missed.push(name);
+    return;
+  }
+  record(name, c.all);
+  record(name + 'MainThread', c.main);
+}
+
+async function run(server) {
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    // The yardstick: a page that shows a canvas of the game's size, scaled
+    // as the game's is, and then does nothing.
+    const still = await browser.newPage({ viewport: { width: 960, height: 720 } });
+    const stillcdp = await still.context().newCDPSession(still);
+    await stillcdp.send('Performance.enable');
+    await still.setContent('<body style="margin:0;background:#000"><canvas id="c" width="640" height="350" ' +
+      'style="width:960px;height:525px;image-rendering:pixelated"></canvas><script>' +
+      'const x = document.getElementById("c").getContext("2d"); x.fillStyle = "#55f"; x.fillRect(0, 0, 640, 350);' +
+      '</script></body>');
+    await still.waitForTimeout(1000);
+    await measure(stillcdp, 'staticCanvas', async () => true);
+    await still.close();
+
+    const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    let transferred = 0;
+    cdp.send('Network.enable');
+    cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
+    const port = server.address().port;
+    await page.goto(`http://127.0.0.1:${port}/index.html?arg=--no-mouse&arg=--transcript=/t.txt`);
+    await page.waitForFunction(() => window.tilven.stats.ready > 0, null, { timeout: 20000 });
+    await page.keyboard.press('Space');  // the start gesture
+    await page.waitForFunction(() => window.tilven.stats.firstFrame > 0, null, { timeout: 20000 });
+    const s = await page.evaluate(() => window.tilven.stats);
+    record('bytes', transferred);
+    record('readyMs', Math.round(s.ready));
+    record('startToFirstFrameMs', Math.round(s.firstFrame - s.started));
+    record('loadToFirstFrameMs', Math.round(s.ready + (s.firstFrame - s.started)));
+
+    const transcript = () => page.evaluate(() => {
+      try { return Module.FS.readFile('/t.txt', { encoding: 'utf8' }); } catch (e) { return ''; }
+    });
+    const shows = async (text) => (await transcript()).includes(text);
+    const until = async (text) => {
+      for (let i = 0; i < 300 && !(await shows(text)); i++) await page.waitForTimeout(100);
+      return shows(text);
+    };
+    const hide = (hidden) => page.evaluate((h) => {
+      // Headless chromium never hides a tab; the page is told it is hidden
+      // (without the throttling a browser adds to a hidden tab of its own).
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const speakerChanges = async () => ((await transcript()).match(/ speaker /g) || []).length;
+
+    // The title tune: it plays on for over a minute unless a key cuts it.
+    await page.waitForTimeout(1000);
+    const before = await speakerChanges();
+    await measure(cdp, 'tune', async () => (await speakerChanges()) > before + 10 && !(await shows('IMAGES')));
+
+    await page.keyboard.press('Space');
+    const picker = await until('"* IMAGES "');
+    await page.waitForTimeout(3000);  // the audio clock stops after two seconds of silence
+    await measure(cdp, 'menu', async () => picker && !(await shows('START')));
+    await hide(true);
+    await page.waitForTimeout(1000);
+    await measure(cdp, 'hiddenMenu', async () => picker && !(await shows('START')));
+    await hide(false);
+
+    // A KID'S puzzle on the first picture, its cursor blinking.
+    await page.keyboard.press('Enter');
+    await until('START');
+    await page.keyboard.press('Enter');
+    await until('PRESS ANY KEY TO START');
+    await page.keyboard.press('Space');
+    const puzzle = await until('SCORE =1000');
+    await page.waitForTimeout(1000);
+    const stillPuzzle = async () => puzzle && !(await transcript()).includes('SWAPS =  1');
+    await measure(cdp, 'puzzle', stillPuzzle);
+    await hide(true);
+    await page.waitForTimeout(1000);
+    await measure(cdp, 'hiddenPuzzle', stillPuzzle);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
-  let served = 0;
   const server = http.createServer((req, res) => {
     const file = path.join(site, new URL(req.url, 'http://x').pathname);
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -51,50 +171,16 @@ async function main() {
       res.end();
       return;
     }
-    served += fs.statSync(file).size;
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-  });
-  const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  let transferred = 0;
-  cdp.send('Network.enable');
-  cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
-
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?arg=--no-mouse`);
-  await page.waitForFunction(() => window.tilven.stats.ready > 0, null, { timeout: 20000 });
-  await page.keyboard.press('Space');  // the start gesture
-  await page.waitForFunction(() => window.tilven.stats.firstFrame > 0, null, { timeout: 20000 });
-  await page.waitForTimeout(1500);
-  await page.keyboard.press('Space');  // cuts the title tune short: the picker's menu waits
-  await page.waitForTimeout(2000);
-  const s = await page.evaluate(() => window.tilven.stats);
-
-  const seconds = 10;
-  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
-    .map((m) => [m.name, m.value]));
-  const a = cputicks(), ma = await metric();
-  await page.waitForTimeout(seconds * 1000);
-  const b = cputicks(), mb = await metric();
-
-  const r = {
-    bytes: transferred,
-    bytesServed: served,
-    readyMs: Math.round(s.ready),
-    startToFirstFrameMs: Math.round(s.firstFrame - s.started),
-    loadToFirstFrameMs: Math.round(s.ready + (s.firstFrame - s.started)),
-    menuCpuAllProcessesPercent: +((b - a) * 100 / (hz * seconds)).toFixed(1),
-    menuCpuPageMainThreadPercent: +((mb.TaskDuration - ma.TaskDuration) * 100 / seconds).toFixed(1),
-  };
-  await browser.close();
+  for (let i = 0; i < runs; i++) {
+    process.stderr.write(`page run ${i + 1} of ${runs}\n`);
+    await run(server);
+  }
   server.close();
-  console.log(JSON.stringify(r));
+  console.log(JSON.stringify({ figures, missed }));
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

@@ -18,8 +18,12 @@
 // SELECTOR (clicks that element of the page), viewport W H (the window
 // resized to W x H pixels),
 // silence MS (waits so long that the audio clock stops),
-// sound (what the game plays next must still be heard). Like a script line, each input is sent only
-// once the game has taken the one before and is idle again.
+// sound (what the game plays next must still be heard), stray key NAME and
+// stray click X Y (input the game's wait may not take, such as a key in a
+// menu worked by the mouse: the page must answer within a second). Like a
+// script line, each input is sent only once the game has taken the one
+// before and is idle again; after a stray key, once it rests again with
+// that key unread.
 //
 // With TILVEN_TOUCH=WxH the page is a phone's (that viewport, touch only, no
 // mouse) and fingers act: tap X Y (beside X Y: a tap beside a menu), drag X1
@@ -118,15 +122,38 @@ async function main() {
     const stats = () => page.evaluate(() => Object.assign({}, window.tilven.stats));
     // Ready for the next input: the game has taken everything sent and has
     // since found no input waiting.
-    let mark = 0;
+    let mark = { idleRests: 0, quietRests: 0 };
     let now = false;
     let quietCount = 0;
+    let loose = false;  // a stray key may wait unread
+    const restCount = () => (loose ? 'quietRests' : 'idleRests');
     async function ready() {
       if (now) return;
-      await page.waitForFunction((m) => window.tilven.stats.idleRests > m && window.tilven.pending() === 0,
-                                 mark, { timeout: 20000, polling: 5 });
+      await page.waitForFunction(([n, m]) => {
+        const s = window.tilven.stats;
+        return window.tilven.pending() === 0 && s[n] > Math.max(s.taken[n], m);
+      }, [restCount(), mark[restCount()]], { timeout: 20000, polling: 5 });
     }
-    async function sent() { mark = (await stats()).idleRests; }
+    // The counts just before an input is sent: the rest that shows the game
+    // idle again is a later one, and later than the game's taking it.
+    async function sending() { mark = await stats(); }
+    // Screen pixel (mx in mouse units, my) as a point on the page.
+    const pointAt = (mx, my) => page.evaluate(([mx, my]) => {
+      const c = document.getElementById('screen');
+      const r = c.getBoundingClientRect();
+      const units = c.width === 320 ? 2 : 1;
+      return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
+               y: r.top + (my + 0.5) * r.height / c.height };
+    }, [mx, my]);
+    // The page has had its turn since `before` rests, within a second.
+    async function answers(before) {
+      const t0 = Date.now();
+      const late = new Promise((r) => setTimeout(() => r(false), 1000));
+      const turn = page.waitForFunction((n) => window.tilven.stats.rests > n, before, { timeout: 1000, polling: 5 })
+        .then(() => true, () => false);
+      const ok = await Promise.race([turn, late]);
+      return ok ? Date.now() - t0 : -1;
+    }
 
     await gesture();
     // The title tune plays at once: its samples must reach the audio worklet
@@ -136,14 +163,6 @@ async function main() {
       .catch(() => {});
     result.checks.titleSound = (await stats()).samplesSounded;
 
-    // A point of the screen in mouse units, in the window.
-    const screenAt = (mx, my) => page.evaluate(([mx, my]) => {
-      const c = document.getElementById('screen');
-      const r = c.getBoundingClientRect();
-      const units = c.width === 320 ? 2 : 1;
-      return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
-               y: r.top + (my + 0.5) * r.height / c.height };
-    }, [mx, my]);
     const controls = { right: '[data-button="2"]', middle: '[data-button="4"]', esc: '[data-key="41"]',
                        v: '[data-key="25"]' };
     const expectedDir = path.dirname(expectedFile);
@@ -182,22 +201,50 @@ async function main() {
       if (w[0] === 'key') {
         await ready();
         const k = keys[w[1].toLowerCase()] || w[1];
+        await sending();
         await page.keyboard.press(k);
-        await sent();
+        loose = false;
       } else if (w[0] === 'wait') {
         await page.waitForTimeout(Number(w[1]));
       } else if (w[0] === 'press' || w[0] === 'release') {
         const button = w[1];
         if (w.length >= 4) {
-          const at = await screenAt(Number(w[2]), Number(w[3]));
+          const at = await pointAt(Number(w[2]), Number(w[3]));
           await ready();
+          await sending();
           await page.mouse.move(at.x, at.y);
-          await sent();
         }
         await ready();
+        await sending();
         if (w[0] === 'press') await page.mouse.down({ button });
         else await page.mouse.up({ button });
-        await sent();
+        loose = false;
+      } else if (w[0] === 'stray') {
+        await ready();
+        await sending();
+        const before = mark.rests;
+        // A page that does not answer does not even take the input.
+        const sent = w[1] === 'key' ? page.keyboard.press(keys[w[2].toLowerCase()] || w[2])
+          : pointAt(Number(w[2]), Number(w[3])).then(async (at) => {
+            await page.mouse.move(at.x, at.y);
+            await page.mouse.down();
+            await page.mouse.up();
+          });
+        const taken = await Promise.race([sent.then(() => true),
+                                          new Promise((r) => setTimeout(() => r(false), 1000))]);
+        if (!taken) throw new Error('the page did not take the input within a second: ' + line);
+        loose = loose || w[1] === 'key';
+        // The page answers at once, and again a moment later, when the
+        // game has surely come back to its wait with the input there.
+        let ms = await answers(before);
+        if (ms >= 0) {
+          await page.waitForTimeout(300);
+          const later = await Promise.race([stats(), new Promise((r) => setTimeout(() => r(null), 1000))]);
+          const again = later ? await answers(later.rests) : -1;
+          ms = again < 0 ? -1 : Math.max(ms, again);
+        }
+        result.checks.stray = (result.checks.stray || []).concat([ms]);
+        if (ms < 0) throw new Error('the page did not answer within a second: ' + line);
       } else if (w[0] === 'banner') {
         result.checks.banner = await sameCanvas(expectedFile);
         if (result.checks.banner.differing !== 0)
@@ -208,28 +255,31 @@ async function main() {
         await page.screenshot({ path: path.join(expectedDir, 'page-' + w[1]) });
         if (seen.differing !== 0) result.errors.push('the canvas differs from ' + w[1] + ' in ' + seen.differing + ' pixels');
       } else if (w[0] === 'tap' || w[0] === 'beside' || w[0] === 'hold') {
-        const at = await screenAt(Number(w[1]), Number(w[2]));
+        const at = await pointAt(Number(w[1]), Number(w[2]));
         await ready();
+        await sending();
         await finger('touchStart', at.x, at.y);
         if (w[0] === 'hold') await page.waitForTimeout(900);
         await finger('touchEnd');
-        await sent();
+        loose = false;
       } else if (w[0] === 'drag') {
-        const from = await screenAt(Number(w[1]), Number(w[2]));
-        const to = await screenAt(Number(w[3]), Number(w[4]));
+        const from = await pointAt(Number(w[1]), Number(w[2]));
+        const to = await pointAt(Number(w[3]), Number(w[4]));
         await ready();
+        await sending();
         for (let i = 0; i <= 8; i++) {
           await finger(i ? 'touchMove' : 'touchStart', from.x + (to.x - from.x) * i / 8,
                        from.y + (to.y - from.y) * i / 8);
           await page.waitForTimeout(15);
         }
         await finger('touchEnd');
-        await sent();
+        loose = false;
       } else if (w[0] === 'control') {
         const box = await page.locator('#controls ' + controls[w[1]]).boundingBox();
         await ready();
+        await sending();
         await tapAt(box.x + box.width / 2, box.y + box.height / 2);
-        await sent();
+        loose = false;
       } else if (w[0] === 'asks') {
         const asks = await page.evaluate(() => {
           const e = new Event('beforeunload', { cancelable: true });
@@ -301,7 +351,7 @@ async function main() {
       } else if (w[0] === 'reload') {
         await open(() => page.reload());
         await gesture();
-        mark = 0;
+        mark = { idleRests: 0, quietRests: 0 };
       } else if (w[0] === 'has') {
         const names = await page.evaluate(() => Module.FS.readdir('/pictures'));
         result.checks.has = (result.checks.has || []).concat(names.includes(w[1]) ? [w[1]] : []);
@@ -356,14 +406,16 @@ async function main() {
     result.checks.exitStatus = result.stats.exitStatus;
   } catch (e) {
     result.errors.push('driver: ' + (e && e.message ? e.message.split('\n')[0] : String(e)));
-    // What the page showed when it went wrong, beside the script.
+    // What the page showed when it went wrong, beside the script; a page
+    // that no longer answers shows nothing.
     if (page) {
-      await page.screenshot({ path: scriptFile + '.failed.png' }).catch(() => {});
-      result.stats = await page.evaluate(() => window.tilven.stats).catch(() => null);
+      const within = (p) => Promise.race([p.catch(() => null), new Promise((r) => setTimeout(r, 5000))]);
+      await within(page.screenshot({ path: scriptFile + '.failed.png', timeout: 5000 }));
+      result.stats = (await within(page.evaluate(() => window.tilven.stats))) || null;
       result.failedAt = lineNumber;
     }
   } finally {
-    await browser.close();
+    await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 10000))]);
     server.close();
   }
   console.log(JSON.stringify(result));

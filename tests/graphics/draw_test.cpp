@@ -1,4 +1,5 @@
 // Pixels, lines, rectangles, bars and images, checked pixel by pixel.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -79,6 +80,39 @@ TEST_F(Draw, LinesClipAtTheScreenEdges) {
   line(635, 349, 700, 349);
   EXPECT_EQ(pixels(0, 0, 6, 0)[0], "ffffff0");
   EXPECT_EQ(pixels(633, 349, 639, 349)[0], "00fffff");
+}
+
+// Solid lines along a row or a column take a shorter way than the steps of
+// other lines; they must cover exactly the pixels the steps would: every
+// point between the ends, a thick line one more on each side across it,
+// clipped at the edges.
+TEST_F(Draw, SolidRowAndColumnLinesCoverTheirPixelsExactly) {
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {{5, 7, 30, 7},     {30, 7, 5, 7},   {-9, 0, 700, 0},    {3, 349, -3, 349},
+                        {12, 4, 12, 40},    {12, 40, 12, 4}, {0, -20, 0, 400},   {639, 300, 639, 360},
+                        {8, 8, 8, 8},       {700, 5, 800, 5}, {-5, -5, -5, 20},  {320, 175, 639, 175}};
+  for (bool thick : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " thick " << thick);
+      cleardevice();
+      setcolor(9);
+      setlinestyle(SOLID_LINE, 0, thick ? THICK_WIDTH : NORM_WIDTH);
+      line(c.x1, c.y1, c.x2, c.y2);
+      std::vector<uint8_t> expected(640 * 350, 0);
+      const int w = thick ? 1 : 0;
+      const bool alongrow = c.y1 == c.y2;
+      for (int a = std::min(c.x1, c.x2); a <= std::max(c.x1, c.x2); ++a)
+        for (int b = std::min(c.y1, c.y2); b <= std::max(c.y1, c.y2); ++b)
+          for (int d = -w; d <= w; ++d) {
+            int x = alongrow ? a : a + d, y = alongrow ? b + d : b;
+            if (x >= 0 && y >= 0 && x < 640 && y < 350) expected[y * 640 + x] = 9;
+          }
+      ASSERT_TRUE(pc::screen().pages[0] == expected);
+    }
+  }
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 TEST_F(Draw, RectangleIsFourLinesIncludingBothCorners) {

@@ -10,15 +10,17 @@ EM_JS(int, tilven_nextevent, (int32_t* out), {
 });
 
 // The one import that may suspend the game (listed in ASYNCIFY_IMPORTS).
-EM_JS(void, tilven_rest, (double ms, int idle), {
-  Asyncify.handleSleep(function(wake) { Module.tilvenPage.rest(ms, idle, wake); });
+EM_JS(void, tilven_rest, (double ms, int state), {
+  Asyncify.handleSleep(function(wake) { Module.tilvenPage.rest(ms, state, wake); });
 });
 
 EM_JS(double, tilven_clock, (), { return Module.tilvenPage.clock(); });
 EM_JS(int, tilven_frameready, (), { return Module.tilvenPage.frameready() ? 1 : 0; });
 
-EM_JS(void, tilven_present, (const uint8_t* rgba, int w, int h), {
-  Module.tilvenPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+EM_JS(int, tilven_hidden, (), { return document.hidden ? 1 : 0; });
+
+EM_JS(void, tilven_present, (const uint32_t* rgba, int w, int h, int x, int y, int rw, int rh), {
+  Module.tilvenPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, x, y, rw, rh);
 });
 
 EM_JS(void, tilven_pointershape, (const uint32_t* argb, int w, int h), {
@@ -51,10 +53,13 @@ Event nextevent() {
   return e;
 }
 
-void rest(double ms, bool idle) { tilven_rest(ms, idle ? 1 : 0); }
+void rest(double ms, int state) { tilven_rest(ms, state); }
 double clockms() { return tilven_clock(); }
 bool frameready() { return tilven_frameready() != 0; }
-void present(const uint8_t* rgba, int width, int height) { tilven_present(rgba, width, height); }
+bool hidden() { return tilven_hidden() != 0; }
+void present(const uint32_t* rgba, int width, int height, int x, int y, int w, int h) {
+  tilven_present(rgba, width, height, x, y, w, h);
+}
 void pointershape(const uint32_t* argb, int width, int height) {
   tilven_pointershape(argb, width, height);
 }

@@ -19,15 +19,21 @@ struct Event {
 // The next waiting event; type none when there is none.
 Event nextevent();
 // Gives the browser its turn for up to ms milliseconds: an input event ends
-// the rest early. The game's stack is kept meanwhile (ASYNCIFY). idle: the
-// program has looked for input since the last that came and none waits.
-void rest(double ms, bool idle);
+// the rest early. The game's stack is kept meanwhile (ASYNCIFY). state:
+// quiet when the program has looked for input since the last that came and
+// found nothing new, idle when besides no key waits unread.
+// frame: a change waits to be shown, so the rest ends at the next frame.
+enum RestState : int { quiet = 1, idle = 2, frame = 4 };
+void rest(double ms, int state);
 // Milliseconds since the page started the game, from the browser's clock.
 double clockms();
 // True once an animation frame has come since the last present.
 bool frameready();
-// Shows width x height RGBA pixels on the canvas.
-void present(const uint8_t* rgba, int width, int height);
+// True while the page cannot be seen (another tab, a minimised window).
+bool hidden();
+// Shows the rectangle at (x, y), w x h, of width x height RGBA pixels on
+// the canvas.
+void present(const uint32_t* rgba, int width, int height, int x, int y, int w, int h);
 // The pointer's shape: ARGB pixels, hot spot at the top-left.
 void pointershape(const uint32_t* argb, int width, int height);
 // Places the mouse pointer at screen pixel (x, y) of a width x height

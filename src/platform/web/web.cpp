@@ -4,7 +4,9 @@
 // game's stack meanwhile). The canvas is drawn at most once an animation
 // frame, and only when something visible changed.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/private/screen.h"
 #include "platform/private/keymap.h"
 #include "platform/private/window.h"
+#include "platform/speaker.h"
 #include "platform/web/page.h"
 #include "platform/web/playstate.h"
 #include "platform/web/webaudio.h"
@@ -48,35 +51,92 @@ class Page : public Backend {
 
   double now() override { return web::clockms(); }
 
+  // As in the window: a wait that follows on the end of the one before with
+  // next to no work of the program between (the notes of a tune, the steps
+  // of a blinking cursor) runs on from that end, so the lateness of a wake
+  // never adds up. Each step rests until the wait's end or the next tick
+  // for a tick handler, or until the sound or the screen needs the page;
+  // the speaker cannot change before that end, so its sound is rendered up
+  // to there first.
   void wait(double ms) override {
-    double end = now() + ms;
+    double t = now();
+    double behind = t - lastend_;
+    bool runon = behind >= 0 && (behind < catchup || owing_) && t - lastreturn_ < follow &&
+                 !(owing_ && speakeron());
+    double from = runon ? lastend_ : t;
+    if (!runon) owing_ = false;
+    double end = from + std::max(ms, 0.0);
     for (;;) {
       if (pump()) foundnothing_ = false;
+      t = moveclock();
       present();
-      double t = moveclock();
-      double left = end - t;
-      if (left <= 0) break;
-      // Rest in short steps (input is still collected, ticks still fire,
-      // sound is still fed). A browser's timer may fire a few milliseconds
-      // late, so the last of a wait is waited out here, which keeps the
-      // notes of a tune their length.
-      double step = std::min(left, nexttick(t) - t);
-      if (step > restmargin + 1.0) web::rest(std::min(step - restmargin, 10.0), idle());
+      if (t >= end) break;
+      double until = end;
+      // Nobody sees the page and nothing sounds: the waits of a loop (a
+      // blinking cursor) are slept out together, a second at a time (the
+      // browser wakes a hidden page no more often); the waits that follow
+      // run on from their ends and pass at once.
+      if (web::hidden() && !speakeron() && std::isinf(player_.due()) &&
+          std::ceil(t / coarse) * coarse > until) {
+        until = std::ceil(t / coarse) * coarse;
+        owing_ = true;
+      } else {
+        owing_ = false;
+      }
+      if (gettickhandler()) until = std::min(until, nexttick(t));
+      feedwebaudio(until);
+      // A browser's timer may fire a few milliseconds late, so the last of
+      // a longer wait while the speaker sounds is waited out here, which
+      // keeps the notes of a tune their length; any other wait rests whole,
+      // as a late end is made up by the waits that run on from it.
+      double wake = speakeron() && until - t > restmargin + 1.0 ? until - restmargin : until;
+      wake = std::min(wake, t + webaudiodue(t));
+      if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
     }
+    lastend_ = end;
+    lastreturn_ = now();
   }
 
   void checkinput() override {
+    bool worked = activitycount() != idleactivity_;
     bool input = pump();
     double t = moveclock();
     if (!keywaiting() && player_.step(t)) input = true;
     present();
-    foundnothing_ = !input && !keywaiting();
-    if (!foundnothing_) return;
-    // A program polling in a tight loop rests until the next frame, or a
-    // tick for a tick handler, or input.
-    double rest = 0;
-    if (idle_.emptycheck(t, frame, &rest)) web::rest(std::max(1.0, rest), idle());
-    idle_.checked(now());
+    foundnothing_ = !input;
+    double since = t - lastcheck_;
+    lastcheck_ = t;
+    if (input) {
+      idlechecks_ = 0;
+      idleactivity_ = activitycount();
+      return;
+    }
+    // Only a run of checks that find nothing new, each close on the one
+    // before and with no work between (drawing, printing), is a program
+    // polling for input: the two checks between the strings of a tune must
+    // not stretch its rhythm, nor the checks for Esc between the bands of a
+    // printout slow it. A key that waits unread is nothing new either: a
+    // loop that does not read keys (a menu worked by the mouse) rests all
+    // the same. Work that goes on and on with checks between still gives
+    // the browser a turn now and then.
+    idlechecks_ = (since >= 0 && since < 1.0 && !worked) ? idlechecks_ + 1 : 0;
+    idleactivity_ = activitycount();
+    if (idlechecks_ < idlerun) {
+      if (t - lastrest_ >= busyturn) rest(1.0);
+      return;
+    }
+    // Rest until an event comes, or until the program could see anything
+    // change without one (a script line falling due, a tick for a tick
+    // handler), or the sound needs feeding.
+    double until = t + longestrest;
+    if (!keywaiting()) until = std::min(until, player_.due());
+    if (gettickhandler()) until = std::min(until, nexttick(t));
+    until = std::min(until, t + webaudiodue(t));
+    rest(std::max(1.0, until - t));
+    idlechecks_ = idlerun - 1;  // the next empty check rests at once
+    lastcheck_ = now();
+    lastend_ = -std::numeric_limits<double>::infinity();
+    idleactivity_ = activitycount();
   }
 
   int opendisplay() override {
@@ -84,7 +144,7 @@ class Page : public Backend {
       audiotried_ = true;
       startwebaudio();
     }
-    shown_ = PageLook();
+    whole_ = true;
     present();
     return 0;
   }
@@ -92,9 +152,18 @@ class Page : public Backend {
   void shutdown() override { stopwebaudio(); }
 
  private:
-  // The program has looked for input since the last that came, and none
-  // waits: it waits for the player (in a menu, a prompt, a blinking cursor).
-  bool idle() const { return foundnothing_ && !keywaiting(); }
+  // What a rest tells the page: web::quiet when the program has looked for
+  // input since the last that came and found nothing new (a key may wait
+  // that its loop does not read), and web::idle as well when no key waits:
+  // it waits for the player (in a menu, a prompt, a blinking cursor);
+  // web::frame when a change waits for the next frame to be shown.
+  void rest(double ms) {
+    lastrest_ = now();
+    int state = 0;
+    if (foundnothing_) state = web::quiet | (keywaiting() ? 0 : web::idle);
+    if (showing()) state |= web::frame;
+    web::rest(ms, state);
+  }
 
   double moveclock() {
     double t = clock_.move(now());
@@ -117,8 +186,24 @@ class Page : public Backend {
     return input;
   }
 
+  // Something drawn is not on the canvas yet (taking the screen's changes).
+  bool showing() {
+    const Screen& s = screen();
+    Changes c = takechanges();
+    PageLook look = pagelook();
+    look.version = 0;  // drawing is in the changes
+    if (c.whole || !(look == shown_)) {
+      whole_ = true;
+      rects_.clear();
+    }
+    if (!whole_)
+      for (const Rect& r : c.rects) mergerect(rects_, r, mostrects);
+    return s.width > 0 && s.height > 0 && (whole_ || !rects_.empty());
+  }
 
-
+  // Draws what changed, at most once an animation frame: only the changed
+  // rows of the page go through the palette, and only the changed
+  // rectangles go to the canvas, which the browser scales.
   void present() {
     playstate_.watch();
     const Screen& s = screen();
@@ -132,32 +217,53 @@ class Page : public Backend {
                    mousedrv_xunits());
       pointer_ = p;
     }
-    if (s.width <= 0 || s.height <= 0 || !web::frameready()) return;
-    PageLook want = pagelook();
-    if (want == shown_) return;
-    visiblergb(pixels_);
-    rgba_.resize(pixels_.size() * 4);
-    for (size_t i = 0; i < pixels_.size(); i++) {
-      uint32_t c = pixels_[i];
-      rgba_[i * 4] = static_cast<uint8_t>(c >> 16);
-      rgba_[i * 4 + 1] = static_cast<uint8_t>(c >> 8);
-      rgba_[i * 4 + 2] = static_cast<uint8_t>(c);
-      rgba_[i * 4 + 3] = 0xFF;
+    if (!showing() || !web::frameready()) return;
+    if (whole_) {
+      shown_ = pagelook();
+      shown_.version = 0;
+      for (int c = 0; c < 256; ++c) {
+        uint32_t rgb = s.colours > 0 ? colourrgb(c & (s.colours - 1)) : 0;
+        lut_[c] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+      }
+      rgba_.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u);
+      rects_.assign(1, Rect{0, 0, s.width - 1, s.height - 1});
     }
-    web::present(rgba_.data(), s.width, s.height);
-    shown_ = want;
+    bool page = !s.pages.empty() && s.visual < static_cast<int>(s.pages.size());
+    for (const Rect& r : rects_) {
+      for (int y = r.top; y <= r.bottom && page; y++) {
+        const uint8_t* src = &s.pages[s.visual][static_cast<size_t>(y) * s.width];
+        uint32_t* dst = &rgba_[static_cast<size_t>(y) * s.width];
+        for (int x = r.left; x <= r.right; x++) dst[x] = lut_[src[x]];
+      }
+      web::present(rgba_.data(), s.width, s.height, r.left, r.top, r.right - r.left + 1,
+                   r.bottom - r.top + 1);
+    }
+    whole_ = false;
+    rects_.clear();
   }
 
-  static constexpr double frame = 1000.0 / 60.0;
+  static constexpr size_t mostrects = 16;
+  static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
   static constexpr double restmargin = 3.0;  // ms of a wait kept from the browser's timer
+  static constexpr double follow = 2.0;      // ms of work between two waits that still run on
+  static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the page was busy)
+  static constexpr double coarse = 1000.0;   // ms: the step of a hidden page's waits
+  static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
+  static constexpr double busyturn = 50.0;  // ms of checks between work before the browser's turn
   RealClock clock_;
-  IdleRun idle_;
+  double lastcheck_ = -10, lastrest_ = 0;
+  double lastend_ = -std::numeric_limits<double>::infinity(), lastreturn_ = 0;
+  bool owing_ = false;  // a hidden page's coarse waits have left the program behind the clock
+  int idlechecks_ = 0;
+  uint64_t idleactivity_ = 0;  // the work count after the last check
   bool audiotried_ = false, foundnothing_ = false;
   ScriptPlayer player_;
-  PageLook shown_;
+  PageLook shown_;  // the palette, page and size of what the canvas shows
+  bool whole_ = true;
+  std::vector<Rect> rects_;  // changed rectangles not yet on the canvas
   Pointer pointer_;
-  std::vector<uint32_t> pixels_;
-  std::vector<uint8_t> rgba_;
+  uint32_t lut_[256] = {};       // colour number to the canvas's RGBA, as bytes in memory
+  std::vector<uint32_t> rgba_;  // the visible page as the canvas takes it
   HostPointer hostpointer_;
   PlayState playstate_;
 };

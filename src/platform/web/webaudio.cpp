@@ -5,11 +5,14 @@
 // change would land in samples already handed on. When the page is busy and
 // the worklet runs dry it plays silence: the game never waits for sound.
 // After a while of silence the audio clock is stopped, and started again by
-// the next change: a browser's audio costs as much idle as playing.
+// the next change: a browser's audio costs as much idle as playing. Silence
+// is not handed on at all (the worklet plays silence where it has nothing),
+// so while nothing sounds the page need not wake to feed it.
 #include "platform/web/webaudio.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,37 +38,60 @@ class WebAudioSink : public SpeakerSink {
       quietsince_ = -1;
       web::audiosleep(false);
     }
-    feed();  // what led up to the change is handed on before it
+    feed(0);  // what led up to the change is handed on before it
     place(change.ms, change.on, change.divisor);
+    lastchangems_ = change.ms;
   }
 
-  void feed() {
+  void feed(double quietuntil) {
     if (asleep_) return;
     double target = web::audioframe() - base_ + latency() - least();
+    // No change comes before quietuntil: rendered up to where it would land
+    // (a second ahead at most).
+    double ahead = quietuntil * rate_ / 1000.0 + offset_ - least();
+    target = std::max(target, std::min(ahead, target + rate_));
     int64_t from = synth_.position();
     if (target <= static_cast<double>(from)) return;
-    // After a long busy stretch, what is already past is not worth rendering.
-    size_t n = static_cast<size_t>(std::min(target - static_cast<double>(from), rate_ * 0.5));
+    // After a long busy stretch, what is already past is not worth rendering
+    // while the speaker sounds; silence is rendered whole, as it costs little.
+    double most = sounding_ ? rate_ * 0.5 : rate_ * 60.0;
+    size_t n = static_cast<size_t>(std::min(target - static_cast<double>(from), most));
     buffer_.resize(n);
     synth_.render(buffer_.data(), n);
-    web::audiopush(buffer_.data(), static_cast<int>(n), base_ + static_cast<double>(from));
-    // A while of silence (below -100 dB) after the speaker went off: the
-    // audio clock may stop until the next change.
-    bool quiet = !sounding_ && std::all_of(buffer_.begin(), buffer_.end(),
-                                           [](float v) { return std::fabs(v) < 1e-5f; });
+    bool silent = std::all_of(buffer_.begin(), buffer_.end(), [](float v) { return std::fabs(v) < 1e-5f; });
+    if (!silent) web::audiopush(buffer_.data(), static_cast<int>(n), base_ + static_cast<double>(from));
+    heard(!sounding_ && silent && target > last_ + SpeakerSynth::halfwidth);
+  }
+
+  // A while of silence (below -100 dB) after the speaker went off: the
+  // audio clock may stop until the next change.
+  void heard(bool quiet) {
     double t = now();
     if (!quiet) {
       quietsince_ = -1;
     } else if (quietsince_ < 0) {
-      quietsince_ = t;
-    } else if (t - quietsince_ >= sleepafterms) {
+      quietsince_ = std::min(t, lastchangems_);  // silent since the speaker went off
+    }
+    if (quiet && t - quietsince_ >= sleepafterms) {
       asleep_ = true;
       web::audiosleep(true);
     }
   }
 
+  double due(double t) const {
+    if (asleep_) return std::numeric_limits<double>::infinity();
+    // Silent and past the last change: nothing to feed until the next one,
+    // but for letting the audio clock stop.
+    double rendered = static_cast<double>(synth_.position());
+    if (!sounding_ && quietsince_ >= 0 && rendered > last_ + SpeakerSynth::halfwidth)
+      return std::max(1.0, quietsince_ + sleepafterms - t);
+    double left = rendered - (web::audioframe() - base_);
+    return std::max(1.0, left * 1000.0 / rate_ - feedmarginms);
+  }
+
  private:
   static constexpr double sleepafterms = 2000;
+  static constexpr double feedmarginms = 30;  // a late timer, a busy frame
   double latency() const { return rate_ * 0.08; }
   static double least() { return SpeakerSynth::halfwidth + 2.0; }
 
@@ -96,6 +122,7 @@ class WebAudioSink : public SpeakerSink {
   bool sounding_ = false;
   bool asleep_ = false;
   double quietsince_ = -1;  // game clock ms, or -1 while sound is heard
+  double lastchangems_ = 0;  // game clock ms of the speaker's last change
   std::vector<float> buffer_;
 };
 
@@ -118,8 +145,12 @@ void stopwebaudio() {
   sink.reset();
 }
 
-void feedwebaudio() {
-  if (sink) sink->feed();
+void feedwebaudio(double quietuntil) {
+  if (sink) sink->feed(quietuntil);
+}
+
+double webaudiodue(double now) {
+  return sink ? sink->due(now) : std::numeric_limits<double>::infinity();
 }
 
 }  // namespace pc

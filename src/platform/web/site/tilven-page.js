@@ -22,6 +22,9 @@
     firstFrame: 0,     // ms: the first frame drawn on the canvas
     frames: 0,
     idleRests: 0,      // rests taken with no input waiting
+    quietRests: 0,     // rests taken with nothing new, though a key may wait unread
+    rests: 0,          // every rest: the page had its turn
+    taken: { idleRests: 0, quietRests: 0 },  // the counts when the game last took an event
     audioRate: 0,
     samplesPushed: 0,
     samplesSounded: 0, // frames the audio worklet played that were not silent
@@ -62,11 +65,18 @@
   let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
   let pointerW = 0, pointerH = 0;
 
+  let frameWake = null;  // a rest that ends at the next frame
   function requestFrame() {
     if (framePending) return;
     framePending = true;
-    requestAnimationFrame(() => { framePending = false; frameReady = true; });
+    requestAnimationFrame(() => {
+      framePending = false;
+      frameReady = true;
+      if (frameWake) frameWake();
+    });
   }
+  // The page shown again: a hidden page's rest ends, so the game catches up.
+  document.addEventListener('visibilitychange', () => { if (wake) wake(); });
 
   // --- Layout: the largest 4:3 picture that fits beside the page's panel
   // (its buttons and notes, never over the picture), scaled sharply. The
@@ -143,15 +153,19 @@
     nextevent(heap, at) {
       const e = events.shift();
       if (!e) return 0;
+      stats.taken = { idleRests: stats.idleRests, quietRests: stats.quietRests };
       heap[at] = e[0]; heap[at + 1] = e[1]; heap[at + 2] = e[2]; heap[at + 3] = e[3];
       return 1;
     },
-    rest(ms, idle, resume) {
-      if (idle && !events.length) stats.idleRests++;
+    rest(ms, state, resume) {
+      stats.rests++;
+      if ((state & 1) && !events.length) stats.quietRests++;
+      if ((state & 2) && !events.length) stats.idleRests++;
       let timer = 0;
       const done = () => {
         if (wake !== done) return;
         wake = null;
+        frameWake = null;
         clearTimeout(timer);
         try {
           resume();
@@ -162,22 +176,32 @@
       };
       wake = done;
       timer = setTimeout(done, ms);
-      if (events.length) done();
+      if (state & 4) {
+        frameWake = done;
+        requestFrame();
+      }
+      if (events.length || ((state & 4) && frameReady)) done();
     },
     clock() { return performance.now() - t0; },
     frameready() {
       if (!frameReady) requestFrame();
       return frameReady;
     },
-    present(rgba, w, h) {
+    present(rgba, w, h, x, y, rw, rh) {
       if (screenCanvas.width !== w || screenCanvas.height !== h) {
         screenCanvas.width = w;
         screenCanvas.height = h;
         screenW = w;
         screenH = h;
       }
-      const view = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4);
-      screenCtx.putImageData(new ImageData(view, w, h), 0, 0);
+      // Only the rectangle that changed goes to the canvas, copied out row
+      // by row (the browser would take in the whole page otherwise).
+      const img = new ImageData(rw, rh);
+      for (let row = 0; row < rh; row++) {
+        const from = ((y + row) * w + x) * 4;
+        img.data.set(rgba.subarray(from, from + rw * 4), row * rw * 4);
+      }
+      screenCtx.putImageData(img, x, y);
       frameReady = false;
       requestFrame();
       stats.frames++;
