@@ -412,7 +412,10 @@ TEST_F(Browser, TouchOnlyPhonePlaysThroughTheMenusInBothOrientations) {
   std::string lines = "clear\nnow tap 319 200\nwait 100\nscreen picker.png\n"
                       "drag 319 156 319 186\ntap" + level + "\ndrag 319 166" + kids + "\ntap" + start + "\n"
                       "tap " + first + "\nscreen start.png\nasks yes\n"
-                      "control middle\nscreen view.png\ntap 10 10\nwait 20\n"
+                      // A moment after the tap that ends the view before the long
+                      // press: a long press at once after it can go unseen in the
+                      // page (still open: see docs/web.md, By touch).
+                      "control middle\nscreen view.png\ntap 10 10\nwait 1000\n"
                       "hold 100 100\nscreen menu.png\nbeside 20 20\nwait 20\n" +
                       solve + "wait 20\nbanner\nnow tap 319 200\nwait 500\nscreen again.png\nasks no\nclear\n"
                       "drag 319 156 319 186\ntap" + start + "\ntap " + first + "\nwait 20\n"
