@@ -412,9 +412,9 @@ TEST_F(Browser, TouchOnlyPhonePlaysThroughTheMenusInBothOrientations) {
   std::string lines = "clear\nnow tap 319 200\nwait 100\nscreen picker.png\n"
                       "drag 319 156 319 186\ntap" + level + "\ndrag 319 166" + kids + "\ntap" + start + "\n"
                       "tap " + first + "\nscreen start.png\nasks yes\n"
-                      // A moment after the tap that ends the view before the long
-                      // press: a long press at once after it can go unseen in the
-                      // page (still open: see docs/web.md, By touch).
+                      // The game lets 0.7 s pass after a view and drops what came
+                      // meanwhile (in every backend); the page looks idle in that
+                      // pause, so the long press waits it out as a player would.
                       "control middle\nscreen view.png\ntap 10 10\nwait 1000\n"
                       "hold 100 100\nscreen menu.png\nbeside 20 20\nwait 20\n" +
                       solve + "wait 20\nbanner\nnow tap 319 200\nwait 500\nscreen again.png\nasks no\nclear\n"
