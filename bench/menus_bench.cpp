@@ -66,20 +66,25 @@ class picturefolder {
   std::filesystem::path home_, folder_;
 };
 
-void pickfirst(benchmark::State& state) {
+// Opens the picker and chooses its first row, which must be the file first
+// in name order: else the figure measures something else.
+void pickfirst(benchmark::State& state, const std::string& first) {
   screenup();
   gamestate.picturesource = 1;
+  uint8_t picked = 0;
   for (auto _ : state) {
     pickerselection = 1;
     pc::keypush(keyenter);
-    benchmark::DoNotOptimize(pickpicture());
+    picked = pickpicture();
+    benchmark::DoNotOptimize(picked);
   }
   closegraph();
+  if (picked != 1 || gamestate.picturename != first) state.SkipWithError(("did not choose " + first).c_str());
 }
 
 void BM_PickerFortyFiles(benchmark::State& state) {
   picturefolder folder("tilven-bench-picker", 40, "PIC", "");
-  pickfirst(state);
+  pickfirst(state, "PIC00000.GRF");
 }
 BENCHMARK(BM_PickerFortyFiles)->Unit(benchmark::kMicrosecond);
 
@@ -87,7 +92,7 @@ BENCHMARK(BM_PickerFortyFiles)->Unit(benchmark::kMicrosecond);
 // of its own beginning. Goal: under 100 ms.
 void BM_PickerTwentyThousandLongNames(benchmark::State& state) {
   picturefolder folder("tilven-bench-picker-long", 20000, "", " a picture of the day");
-  pickfirst(state);
+  pickfirst(state, "00000 a picture of the day.GRF");
 }
 BENCHMARK(BM_PickerTwentyThousandLongNames)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +100,7 @@ BENCHMARK(BM_PickerTwentyThousandLongNames)->Unit(benchmark::kMillisecond);
 // each other. Goal: under 100 ms.
 void BM_PickerTwentyThousandLongNamesAlike(benchmark::State& state) {
   picturefolder folder("tilven-bench-picker-alike", 20000, "a picture of the day ", "");
-  pickfirst(state);
+  pickfirst(state, "a picture of the day 00000.GRF");
 }
 BENCHMARK(BM_PickerTwentyThousandLongNamesAlike)->Unit(benchmark::kMillisecond);
 
