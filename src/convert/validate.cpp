@@ -72,11 +72,6 @@ bool listable(const std::string& stem) {
   return true;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 std::string grfproblem(const uint8_t* data, size_t size, const std::string& name) {
@@ -132,7 +127,7 @@ std::string boundname(const uint8_t* data, size_t size, const std::string& filen
   }
   stems.push_back(dosname(stem, ""));
   for (const std::string& s : stems) {
-    const std::string name = upper(s) + ".GRF";
+    const std::string name = grfrules::checkedname(s.c_str()) + ".GRF";
     if (listable(s) && grfproblem(data, size, name).empty()) return name;
   }
   why = grfproblem(data, size, dosname(stem, ".GRF"));

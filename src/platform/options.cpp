@@ -50,7 +50,7 @@ bool readscale(const std::string& value, Options& o, std::string& error) {
 const std::vector<OptionRow> rows = {
     {"headless", nullptr, "no window and no sound; time is virtual", 0, &Options::headless, nullptr, nullptr,
      nullptr},
-    {"script", "FILE", "input events from FILE", fromstart, nullptr, &Options::script, nullptr, nullptr},
+    {"script", "FILE", "input events from FILE", fromstart | inpage, nullptr, &Options::script, nullptr, nullptr},
     {"screenshot", "FILE", "at the end, write the visible page to FILE (PNG)", fromstart | output, nullptr,
      &Options::screenshot, nullptr, nullptr},
     {"transcript", "FILE", "write every text drawn and speaker change to FILE", fromstart | output, nullptr,
@@ -61,10 +61,10 @@ const std::vector<OptionRow> rows = {
      &Options::lpt1, nullptr},
     {"lpt2", "PATH", "where printer 1's bytes go (appended)", fromstart | output | appended, nullptr, nullptr,
      &Options::lpt2, nullptr},
-    {"seed", "N", "seed the random generator with N", 0, nullptr, nullptr, nullptr, readseed},
+    {"seed", "N", "seed the random generator with N", inpage, nullptr, nullptr, nullptr, readseed},
     // The adapter's help is the adapters' names, from their own table.
-    {"adapter", "NAME", "", 0, nullptr, &Options::adapter, nullptr, nullptr},
-    {"no-mouse", nullptr, "no mouse driver answers", 0, &Options::nomouse, nullptr, nullptr, nullptr},
+    {"adapter", "NAME", "", inpage, nullptr, &Options::adapter, nullptr, nullptr},
+    {"no-mouse", nullptr, "no mouse driver answers", inpage, &Options::nomouse, nullptr, nullptr, nullptr},
     {"scale", "N", "window size N times 640x480", 0, nullptr, nullptr, nullptr, readscale},
     {"fullscreen", nullptr, "start in full screen (Alt+Enter toggles)", 0, &Options::fullscreen, nullptr,
      nullptr, nullptr},
@@ -157,6 +157,7 @@ bool parseoptions(int argc, char** argv, Options& out, std::string& error) {
       return false;
     }
     if (!apply(*row, value, o, error)) return false;
+    o.given.push_back(row->name);
   }
   if (o.ownpictures && !o.pictures.empty()) {
     error = "--pictures and --own-pictures name two folders to play in; give one";

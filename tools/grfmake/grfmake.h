@@ -17,7 +17,8 @@ using namespace convert;
 constexpr long maxpictureside = 16384;
 constexpr long maxpicturepixels = 25000000;
 
-// Loads PNG or binary PNM; false with a reason.
+// Loads a picture (PNG and PNM read here, the other kinds through
+// SDL2_image); false with a reason.
 bool loadimage(const std::string& path, rgbimage& out, std::string& error);
 // The folder part of a path ("." when none, else with its final slash)
 // and, in name, the file name.

@@ -22,6 +22,7 @@ struct Options {
   bool ownpictures = false;  // play in the player's own pictures folder
   bool help = false, version = false;
   std::vector<std::string> gameargs;  // everything else, in order
+  std::vector<std::string> given;     // the options given, by name, in order
 };
 
 // What a row's flags say of its value.
@@ -29,6 +30,7 @@ enum OptionFlags : unsigned {
   fromstart = 1,  // a path that stays relative to the folder the program was started in
   output = 2,     // a file the run writes
   appended = 4,   // an output added to, never replaced (a printer's bytes)
+  inpage = 8,     // has a meaning in the browser's page too
 };
 
 // One option: its name without the dashes, the word for its value in the

@@ -1,6 +1,7 @@
 // Options from the page's address. The page keeps the game's own arguments
-// (the letter), --seed, --adapter, --no-mouse and a --script from its own
-// files; everything else has no meaning there: no terminal to read a script
+// (the letter), the options whose row in the option table is marked inpage
+// (--seed, --adapter, --no-mouse) and a --script from its own files;
+// everything else has no meaning there: no terminal to read a script
 // from (the browser would ask in a dialog instead), no files of the
 // player's to write, no window to size, and a run without the page's
 // screen would end at once.
@@ -8,6 +9,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -34,25 +36,10 @@ namespace pc {
 void showrefusal(const std::string& message) { tilven_showrefusal(message.c_str()); }
 
 void refuseoptionsofnomeaninginthepage(const Options& o) {
-  const struct {
-    bool given;
-    const char* option;
-  } meaningless[] = {{o.headless, "--headless"},
-                     {!o.screenshot.empty(), "--screenshot"},
-                     {!o.transcript.empty(), "--transcript"},
-                     {!o.wav.empty(), "--wav"},
-                     {o.lpt1.has_value(), "--lpt1"},
-                     {o.lpt2.has_value(), "--lpt2"},
-                     {o.scale != 0, "--scale"},
-                     {o.fullscreen, "--fullscreen"},
-                     {!o.pictures.empty(), "--pictures"},
-                     {o.ownpictures, "--own-pictures"},
-                     {o.help, "--help"},
-                     {o.version, "--version"}};
   std::string message;
-  for (const auto& m : meaningless)
-    if (m.given) {
-      message = std::string(m.option) + " has no meaning in the page";
+  for (const OptionRow& row : optiontable())
+    if (!(row.flags & inpage) && std::find(o.given.begin(), o.given.end(), row.name) != o.given.end()) {
+      message = std::string("--") + row.name + " has no meaning in the page";
       break;
     }
   if (message.empty() && !o.script.empty()) {
