@@ -7,8 +7,10 @@
 // and the CPU of all of chromium's processes together (and of the page's
 // main thread) while the title tune plays, while the picker's menu waits,
 // while a keyboard puzzle waits with its cursor blinking, and at the menu and
-// in the puzzle with the page hidden; beside them a static page that shows a
-// canvas of the same size and does nothing, in the same browser.
+// in the puzzle with the page hidden; beside them, in the same browser, two
+// yardsticks: a static page that shows a canvas of the same size and does
+// nothing, and one that changes a few pixels of it every 20 ms, as the
+// blinking cursor does, and does nothing else.
 //
 // Each figure is taken only when the game's transcript shows it doing what
 // the figure names (the tune sounding, the picker, a puzzle under way); one
@@ -85,18 +87,24 @@ async function run(server) {
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
   });
   try {
-    // The yardstick: a page that shows a canvas of the game's size, scaled
-    // as the game's is, and then does nothing.
-    const still = await browser.newPage({ viewport: { width: 960, height: 720 } });
-    const stillcdp = await still.context().newCDPSession(still);
-    await stillcdp.send('Performance.enable');
-    await still.setContent('<body style="margin:0;background:#000"><canvas id="c" width="640" height="350" ' +
-      'style="width:960px;height:525px;image-rendering:pixelated"></canvas><script>' +
-      'const x = document.getElementById("c").getContext("2d"); x.fillStyle = "#55f"; x.fillRect(0, 0, 640, 350);' +
-      '</script></body>');
-    await still.waitForTimeout(1000);
-    await measure(stillcdp, 'staticCanvas', async () => true);
-    await still.close();
+    // The yardsticks: a page that shows a canvas of the game's size, scaled
+    // as the game's is and with the game's context options, and then does
+    // nothing; and the same page flipping a 40 x 1 strip every 20 ms.
+    const yardstick = async (name, script) => {
+      const still = await browser.newPage({ viewport: { width: 960, height: 720 } });
+      const stillcdp = await still.context().newCDPSession(still);
+      await stillcdp.send('Performance.enable');
+      await still.setContent('<body style="margin:0;background:#000"><canvas id="c" width="640" height="350" ' +
+        'style="width:960px;height:525px;image-rendering:pixelated"></canvas><script>' +
+        'const x = document.getElementById("c").getContext("2d", { alpha: false, desynchronized: true });' +
+        'x.fillStyle = "#55f"; x.fillRect(0, 0, 640, 350);' + script + '</script></body>');
+      await still.waitForTimeout(1000);
+      await measure(stillcdp, name, async () => true);
+      await still.close();
+    };
+    await yardstick('staticCanvas', '');
+    await yardstick('blinkCanvas', 'const strip = new ImageData(40, 1); let on = 0;' +
+      'setInterval(() => { strip.data.fill((on ^= 1) ? 255 : 0); x.putImageData(strip, 100, 100); }, 20);');
 
     const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
     const cdp = await page.context().newCDPSession(page);

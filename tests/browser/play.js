@@ -156,7 +156,7 @@ async function main() {
     }
 
     await gesture();
-    // The title tune plays at once: its samples must reach the audio worklet
+    // The title tune plays at once: its samples must be played
     // (unless the game has already ended).
     await page.waitForFunction(() => window.tilven.stats.samplesSounded > 0 || window.tilven.stats.exitStatus !== null,
                                null, { timeout: 10000 })

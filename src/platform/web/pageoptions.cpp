@@ -1,6 +1,8 @@
 // Options from the page's address. The page keeps the game's own arguments
 // (the letter), the options whose row in the option table is marked inpage
-// (--seed, --adapter, --no-mouse) and a --script from its own files;
+// (--seed, --adapter, --no-mouse, and --transcript, which goes to a file in
+// the page's own memory for a measuring script to read) and a --script from
+// its own files;
 // everything else has no meaning there: no terminal to read a script
 // from (the browser would ask in a dialog instead), no files of the
 // player's to write, no window to size, and a run without the page's

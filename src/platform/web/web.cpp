@@ -1,8 +1,9 @@
 // The browser backend: the page's canvas stands where the window stood. The
 // game keeps its blocking loops; where it waits or finds no input waiting,
 // the backend rests, which hands the browser its turn (ASYNCIFY keeps the
-// game's stack meanwhile). The canvas is drawn at most once an animation
-// frame, and only when something visible changed.
+// game's stack meanwhile). The canvas is drawn about once a frame of the
+// display at most, only when something visible changed, and not while the
+// page is hidden.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -217,7 +218,9 @@ class Page : public Backend {
                    mousedrv_xunits());
       pointer_ = p;
     }
-    if (!showing() || !web::frameready()) return;
+    // Nobody sees a hidden page: what changed is drawn when it is shown again
+    // (which ends its rest).
+    if (!showing() || web::hidden() || !web::frameready()) return;
     if (whole_) {
       shown_ = pagelook();
       shown_.version = 0;

@@ -3,10 +3,11 @@
 // apart slowly, so the mapping is moved back into its window in the silences
 // between notes (a note never changes length), and at once only when a
 // change would land in samples already handed on. When the page is busy and
-// the worklet runs dry it plays silence: the game never waits for sound.
+// nothing is handed on in time the page plays silence: the game never waits
+// for sound.
 // After a while of silence the audio clock is stopped, and started again by
 // the next change: a browser's audio costs as much idle as playing. Silence
-// is not handed on at all (the worklet plays silence where it has nothing),
+// is not handed on at all (the page plays silence where it has nothing),
 // so while nothing sounds the page need not wake to feed it.
 #include "platform/web/webaudio.h"
 

@@ -1,6 +1,6 @@
 // The speaker through Web Audio: the same band-limited renderer as the
-// window's sound, rendered on the game's side and handed to the page's audio
-// worklet frame by frame of the audio clock.
+// window's sound, rendered on the game's side and handed to the page in
+// chunks, each marked with the frame of the audio clock it plays from.
 #pragma once
 #include "platform/private/internal.h"
 

@@ -9,7 +9,7 @@
 
 (function () {
   const screenCanvas = document.getElementById('screen');
-  const screenCtx = screenCanvas.getContext('2d', { alpha: false });
+  const screenCtx = screenCanvas.getContext('2d', { alpha: false, desynchronized: true });
   const pointerCanvas = document.getElementById('pointer');
   const startVeil = document.getElementById('start');
   const startMsg = document.getElementById('startmsg');
@@ -27,7 +27,7 @@
     taken: { idleRests: 0, quietRests: 0 },  // the counts when the game last took an event
     audioRate: 0,
     samplesPushed: 0,
-    samplesSounded: 0, // frames the audio worklet played that were not silent
+    samplesSounded: 0, // frames played that were not silent
     prints: [],
     exitStatus: null,
   };
@@ -59,22 +59,20 @@
   let running = false;
   let lastLines = [];  // the game's last lines of output: an error's message
   let t0 = 0;
-  let frameReady = true, framePending = false;
-  let audio = null;  // { ctx, node }
+  let audio = null;  // { ctx }
   let screenW = 640, screenH = 350;
   let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
   let pointerW = 0, pointerH = 0;
 
-  let frameWake = null;  // a rest that ends at the next frame
-  function requestFrame() {
-    if (framePending) return;
-    framePending = true;
-    requestAnimationFrame(() => {
-      framePending = false;
-      frameReady = true;
-      if (frameWake) frameWake();
-    });
-  }
+  // The canvas is drawn about once a frame of the display at most, timed by
+  // the clock: its context is desynchronized, so a change shows at the
+  // compositor's next frame without an animation frame of the page's own,
+  // and a change costs the page one wake instead of two. The gap allowed is
+  // shorter than a 60 Hz frame, so that steps a frame or more apart (a
+  // blinking cursor's 20 ms) are each drawn at once, however late a wake.
+  const frameMs = 12;
+  let lastPresent = -Infinity;
+  function untilFrame() { return lastPresent + frameMs - performance.now(); }
   // The page shown again: a hidden page's rest ends, so the game catches up.
   document.addEventListener('visibilitychange', () => { if (wake) wake(); });
 
@@ -128,19 +126,20 @@
     });
   }
 
-  // --- Sound: an audio worklet plays what the game renders.
+  // --- Sound: each chunk of the game's samples is an audio buffer started
+  // at its own frame of the audio clock. Where no chunk plays there is
+  // silence (the game was busy), so sound never holds anything up. The
+  // browser mixes the buffers itself, so no script of the page's runs on its
+  // audio thread, and the latency hint 'balanced' lets that thread wake less
+  // often than 'interactive' would (for the few milliseconds more that the
+  // sound then lags).
   async function startAudio() {
     try {
       const AC = window.AudioContext || window.webkitAudioContext;
-      if (!AC || !window.AudioWorkletNode) return;
-      const ctx = new AC({ latencyHint: 'interactive' });
-      await ctx.audioWorklet.addModule('tilven-audio.js');
-      const node = new AudioWorkletNode(ctx, 'tilven-speaker',
-                                        { numberOfInputs: 0, outputChannelCount: [1] });
-      node.port.onmessage = (e) => { stats.samplesSounded = e.data.sounded; };
-      node.connect(ctx.destination);
+      if (!AC) return;
+      const ctx = new AC({ latencyHint: 'balanced' });
       if (ctx.state !== 'running') await ctx.resume();
-      audio = { ctx, node };
+      audio = { ctx };
       stats.audioRate = ctx.sampleRate;
     } catch (e) {
       console.info('TILVEN: no sound (' + e + ')');
@@ -165,7 +164,6 @@
       const done = () => {
         if (wake !== done) return;
         wake = null;
-        frameWake = null;
         clearTimeout(timer);
         try {
           resume();
@@ -175,18 +173,13 @@
         }
       };
       wake = done;
-      timer = setTimeout(done, ms);
-      if (state & 4) {
-        frameWake = done;
-        requestFrame();
-      }
-      if (events.length || ((state & 4) && frameReady)) done();
+      // A change waiting to be shown ends the rest when the next frame may be drawn.
+      const left = (state & 4) ? untilFrame() : ms;
+      if (events.length || left <= 0) done();
+      else timer = setTimeout(done, Math.ceil(Math.min(ms, left)));  // never a little early
     },
     clock() { return performance.now() - t0; },
-    frameready() {
-      if (!frameReady) requestFrame();
-      return frameReady;
-    },
+    frameready() { return untilFrame() <= 0; },
     present(rgba, w, h, x, y, rw, rh) {
       if (screenCanvas.width !== w || screenCanvas.height !== h) {
         screenCanvas.width = w;
@@ -202,8 +195,7 @@
         img.data.set(rgba.subarray(from, from + rw * 4), row * rw * 4);
       }
       screenCtx.putImageData(img, x, y);
-      frameReady = false;
-      requestFrame();
+      lastPresent = performance.now();
       stats.frames++;
       if (!stats.firstFrame) {
         stats.firstFrame = performance.now();
@@ -234,7 +226,22 @@
     audiopush(samples, start) {
       if (!audio) return;
       stats.samplesPushed += samples.length;
-      audio.node.port.postMessage({ start, samples }, [samples.buffer]);
+      const ctx = audio.ctx, rate = ctx.sampleRate;
+      // Samples whose frame has passed are dropped; the rest plays from now.
+      const skip = Math.max(0, Math.ceil(ctx.currentTime * rate - start));
+      if (skip >= samples.length) return;
+      const buffer = ctx.createBuffer(1, samples.length, rate);
+      buffer.copyToChannel(samples, 0);
+      const source = ctx.createBufferSource();
+      source.buffer = buffer;
+      source.connect(ctx.destination);
+      let sounded = 0;
+      for (let i = skip; i < samples.length; i++) if (samples[i] !== 0) sounded++;
+      source.onended = () => {
+        stats.samplesSounded += sounded;
+        source.disconnect();
+      };
+      source.start((start + skip) / rate, skip / rate);
     },
     audiosleep(sleep) {
       if (!audio) return;
