@@ -15,7 +15,6 @@ EM_JS(void, tilven_rest, (double ms, int state), {
 });
 
 EM_JS(double, tilven_clock, (), { return Module.tilvenPage.clock(); });
-EM_JS(int, tilven_frameready, (), { return Module.tilvenPage.frameready() ? 1 : 0; });
 
 EM_JS(int, tilven_hidden, (), { return document.hidden ? 1 : 0; });
 
@@ -55,7 +54,6 @@ Event nextevent() {
 
 void rest(double ms, int state) { tilven_rest(ms, state); }
 double clockms() { return tilven_clock(); }
-bool frameready() { return tilven_frameready() != 0; }
 bool hidden() { return tilven_hidden() != 0; }
 void present(const uint32_t* rgba, int width, int height, int x, int y, int w, int h) {
   tilven_present(rgba, width, height, x, y, w, h);

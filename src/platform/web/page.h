@@ -22,13 +22,10 @@ Event nextevent();
 // the rest early. The game's stack is kept meanwhile (ASYNCIFY). state:
 // quiet when the program has looked for input since the last that came and
 // found nothing new, idle when besides no key waits unread.
-// frame: a change waits to be shown, so the rest ends at the next frame.
-enum RestState : int { quiet = 1, idle = 2, frame = 4 };
+enum RestState : int { quiet = 1, idle = 2 };
 void rest(double ms, int state);
 // Milliseconds since the page started the game, from the browser's clock.
 double clockms();
-// True once an animation frame has come since the last present.
-bool frameready();
 // True while the page cannot be seen (another tab, a minimised window).
 bool hidden();
 // Shows the rectangle at (x, y), w x h, of width x height RGBA pixels on

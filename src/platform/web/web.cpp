@@ -70,7 +70,7 @@ class Page : public Backend {
     for (;;) {
       if (pump()) foundnothing_ = false;
       t = moveclock();
-      present();
+      present(end - t >= framegap);
       if (t >= end) break;
       double until = end;
       // Nobody sees the page and nothing sounds: the waits of a loop (a
@@ -156,13 +156,14 @@ class Page : public Backend {
   // What a rest tells the page: web::quiet when the program has looked for
   // input since the last that came and found nothing new (a key may wait
   // that its loop does not read), and web::idle as well when no key waits:
-  // it waits for the player (in a menu, a prompt, a blinking cursor);
-  // web::frame when a change waits for the next frame to be shown.
+  // it waits for the player (in a menu, a prompt, a blinking cursor). A
+  // change not yet drawn ends the rest when it may be drawn.
   void rest(double ms) {
-    lastrest_ = now();
+    double t = now();
+    lastrest_ = t;
     int state = 0;
     if (foundnothing_) state = web::quiet | (keywaiting() ? 0 : web::idle);
-    if (showing()) state |= web::frame;
+    if (showing() && !web::hidden()) ms = std::min(ms, std::max(1.0, lastpresent_ + framegap - t));
     web::rest(ms, state);
   }
 
@@ -202,10 +203,12 @@ class Page : public Backend {
     return s.width > 0 && s.height > 0 && (whole_ || !rects_.empty());
   }
 
-  // Draws what changed, at most once an animation frame: only the changed
-  // rows of the page go through the palette, and only the changed
-  // rectangles go to the canvas, which the browser scales.
-  void present() {
+  // Draws what changed, about once a frame of the display at most (the
+  // canvas shows it at the browser's next frame), or at once when the
+  // program is about to wait a frame or longer (a blinking cursor's step):
+  // only the changed rows of the page go through the palette, and only the
+  // changed rectangles go to the canvas, which the browser scales.
+  void present(bool atonce = false) {
     playstate_.watch();
     const Screen& s = screen();
     Pointer p;
@@ -220,7 +223,7 @@ class Page : public Backend {
     }
     // Nobody sees a hidden page: what changed is drawn when it is shown again
     // (which ends its rest).
-    if (!showing() || web::hidden() || !web::frameready()) return;
+    if (!showing() || web::hidden() || !(atonce || now() - lastpresent_ >= framegap)) return;
     if (whole_) {
       shown_ = pagelook();
       shown_.version = 0;
@@ -243,9 +246,13 @@ class Page : public Backend {
     }
     whole_ = false;
     rects_.clear();
+    lastpresent_ = now();
   }
 
   static constexpr size_t mostrects = 16;
+  // ms: the least time between two drawings, a little under a 60 Hz frame,
+  // so that steps a frame apart are each drawn however late a wake
+  static constexpr double framegap = 12.0;
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
   static constexpr double restmargin = 3.0;  // ms of a wait kept from the browser's timer
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
@@ -254,7 +261,7 @@ class Page : public Backend {
   static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   static constexpr double busyturn = 50.0;  // ms of checks between work before the browser's turn
   RealClock clock_;
-  double lastcheck_ = -10, lastrest_ = 0;
+  double lastcheck_ = -10, lastrest_ = 0, lastpresent_ = -1000;
   double lastend_ = -std::numeric_limits<double>::infinity(), lastreturn_ = 0;
   bool owing_ = false;  // a hidden page's coarse waits have left the program behind the clock
   int idlechecks_ = 0;

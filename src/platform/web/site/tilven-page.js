@@ -9,6 +9,8 @@
 
 (function () {
   const screenCanvas = document.getElementById('screen');
+  // Desynchronized: what is put on the canvas shows at the compositor's next
+  // frame, without an animation frame of the page's own (one wake a change).
   const screenCtx = screenCanvas.getContext('2d', { alpha: false, desynchronized: true });
   const pointerCanvas = document.getElementById('pointer');
   const startVeil = document.getElementById('start');
@@ -64,15 +66,6 @@
   let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
   let pointerW = 0, pointerH = 0;
 
-  // The canvas is drawn about once a frame of the display at most, timed by
-  // the clock: its context is desynchronized, so a change shows at the
-  // compositor's next frame without an animation frame of the page's own,
-  // and a change costs the page one wake instead of two. The gap allowed is
-  // shorter than a 60 Hz frame, so that steps a frame or more apart (a
-  // blinking cursor's 20 ms) are each drawn at once, however late a wake.
-  const frameMs = 12;
-  let lastPresent = -Infinity;
-  function untilFrame() { return lastPresent + frameMs - performance.now(); }
   // The page shown again: a hidden page's rest ends, so the game catches up.
   document.addEventListener('visibilitychange', () => { if (wake) wake(); });
 
@@ -173,13 +166,10 @@
         }
       };
       wake = done;
-      // A change waiting to be shown ends the rest when the next frame may be drawn.
-      const left = (state & 4) ? untilFrame() : ms;
-      if (events.length || left <= 0) done();
-      else timer = setTimeout(done, Math.ceil(Math.min(ms, left)));  // never a little early
+      if (events.length) done();
+      else timer = setTimeout(done, Math.ceil(ms));  // never a little early
     },
     clock() { return performance.now() - t0; },
-    frameready() { return untilFrame() <= 0; },
     present(rgba, w, h, x, y, rw, rh) {
       if (screenCanvas.width !== w || screenCanvas.height !== h) {
         screenCanvas.width = w;
@@ -195,7 +185,6 @@
         img.data.set(rgba.subarray(from, from + rw * 4), row * rw * 4);
       }
       screenCtx.putImageData(img, x, y);
-      lastPresent = performance.now();
       stats.frames++;
       if (!stats.firstFrame) {
         stats.firstFrame = performance.now();
