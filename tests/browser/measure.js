@@ -140,7 +140,10 @@ async function run(server) {
     const speakerChanges = async () => ((await transcript()).match(/ speaker /g) || []).length;
 
     // The title tune: it plays on for over a minute unless a key cuts it.
-    await page.waitForTimeout(1000);
+    // Taken from 3 s after the start: in its first seconds the browser
+    // compiles the game's busiest code again, optimised, on other threads
+    // (about 3% of a core for a few seconds), which is the launch's cost.
+    await page.waitForTimeout(3000);
     const before = await speakerChanges();
     await measure(cdp, 'tune', async () => (await speakerChanges()) > before + 10 && !(await shows('IMAGES')));
 

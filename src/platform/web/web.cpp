@@ -86,12 +86,11 @@ class Page : public Backend {
       }
       if (gettickhandler()) until = std::min(until, nexttick(t));
       feedwebaudio(until);
-      // A browser's timer may fire a few milliseconds late, so the last of
-      // a longer wait while the speaker sounds is waited out here, which
-      // keeps the notes of a tune their length; any other wait rests whole,
-      // as a late end is made up by the waits that run on from it.
-      double wake = speakeron() && until - t > restmargin + 1.0 ? until - restmargin : until;
-      wake = std::min(wake, t + webaudiodue(t));
+      // The rest is whole: a browser's timer set to the whole millisecond
+      // after the end fires about a millisecond after it (under 5 ms on a
+      // busy machine), and a late end is made up by the waits that run on
+      // from it, so a tune keeps its time.
+      double wake = std::min(until, t + webaudiodue(t));
       if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
     }
     lastend_ = end;
@@ -131,7 +130,14 @@ class Page : public Backend {
     // handler), or the sound needs feeding.
     double until = t + longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
-    if (gettickhandler()) until = std::min(until, nexttick(t));
+    if (gettickhandler()) {
+      // A tune played by the tick handler (the title's) changes the speaker
+      // at a tick: its sound is rendered on to the next one, so the page
+      // wakes once a tick rather than for the sound between. A key that
+      // ends the tune meanwhile ends its sound at most a tick late.
+      until = std::min(until, nexttick(t));
+      feedwebaudio(until);
+    }
     until = std::min(until, t + webaudiodue(t));
     rest(std::max(1.0, until - t));
     idlechecks_ = idlerun - 1;  // the next empty check rests at once
@@ -254,7 +260,6 @@ class Page : public Backend {
   // so that steps a frame apart are each drawn however late a wake
   static constexpr double framegap = 12.0;
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
-  static constexpr double restmargin = 3.0;  // ms of a wait kept from the browser's timer
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the page was busy)
   static constexpr double coarse = 1000.0;   // ms: the step of a hidden page's waits
