@@ -130,14 +130,7 @@ class Page : public Backend {
     // handler), or the sound needs feeding.
     double until = t + longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
-    if (gettickhandler()) {
-      // A tune played by the tick handler (the title's) changes the speaker
-      // at a tick: its sound is rendered on to the next one, so the page
-      // wakes once a tick rather than for the sound between. A key that
-      // ends the tune meanwhile ends its sound at most a tick late.
-      until = std::min(until, nexttick(t));
-      feedwebaudio(until);
-    }
+    if (gettickhandler()) until = std::min(until, nexttick(t));
     until = std::min(until, t + webaudiodue(t));
     rest(std::max(1.0, until - t));
     idlechecks_ = idlerun - 1;  // the next empty check rests at once
