@@ -2,8 +2,9 @@
 # Measures the browser build: the bytes the page transfers, the time from
 # load to the title's first frame and the CPU while the title tune plays, a
 # menu waits, a puzzle waits and the page is hidden (headless chromium,
-# beside a static page and one that changes a few pixels 50 times a second), and a whole headless run in wasm (the same program
-# for node, with and without asyncify) against the native build. Each
+# beside a static page, one that changes a few pixels 50 times a second
+# and one with a silent audio context), and a whole headless run in wasm
+# (the same program for node, with and without asyncify) against the native build. Each
 # figure over RUNS runs (default 5): min / median / max, with the load
 # average; each workload is checked against its transcript first.
 # Needs the native build in build/ (scripts/test.sh or scripts/play.sh make it).
@@ -38,7 +39,7 @@ echo "bytes the page transfers | $(figure bytes '%.0f')"
 echo "navigation to the start overlay | $(figure readyMs '%.0f ms')"
 echo "start to the title's first frame | $(figure startToFirstFrameMs '%.0f ms')"
 echo "load to the title's first frame | $(figure loadToFirstFrameMs '%.0f ms')"
-for f in staticCanvas blinkCanvas menu puzzle tune hiddenMenu hiddenPuzzle; do
+for f in staticCanvas blinkCanvas audioContext menu puzzle tune hiddenMenu hiddenPuzzle; do
   echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')"
 done
 missed=$(node -e 'console.log(JSON.parse(process.argv[1]).missed.join(" "))' "$page")

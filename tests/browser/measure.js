@@ -7,10 +7,11 @@
 // and the CPU of all of chromium's processes together (and of the page's
 // main thread) while the title tune plays, while the picker's menu waits,
 // while a keyboard puzzle waits with its cursor blinking, and at the menu and
-// in the puzzle with the page hidden; beside them, in the same browser, two
+// in the puzzle with the page hidden; beside them, in the same browser, three
 // yardsticks: a static page that shows a canvas of the same size and does
-// nothing, and one that changes a few pixels of it every 20 ms, as the
-// blinking cursor does, and does nothing else.
+// nothing, the same changing a few pixels every 20 ms, as the blinking
+// cursor does, and the same with a running audio context of the page's
+// kind that plays nothing.
 //
 // Each figure is taken only when the game's transcript shows it doing what
 // the figure names (the tune sounding, the picker, a puzzle under way); one
@@ -105,6 +106,7 @@ async function run(server) {
     await yardstick('staticCanvas', '');
     await yardstick('blinkCanvas', 'const strip = new ImageData(40, 1); let on = 0;' +
       'setInterval(() => { strip.data.fill((on ^= 1) ? 255 : 0); x.putImageData(strip, 100, 100); }, 20);');
+    await yardstick('audioContext', 'new AudioContext({ latencyHint: "balanced" });');
 
     const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
     const cdp = await page.context().newCDPSession(page);
