@@ -10,39 +10,29 @@
 
 namespace {
 
+// A run of a row free of the border colour, as wide as it goes, and the run
+// it was found from (its index in the list, or -1 for the seed's).
 struct Span {
-  int y, left, right;
-};
-
-// A seed carries the run it was found from, which needs no search again.
-struct Seed {
-  int x, y;
-  int fromy, fromleft, fromright;
+  int y, left, right, from;
 };
 
 // Kept between calls so that a fill does not allocate once the screen has
 // been filled once. A fill visits only the rows it fills and their
 // neighbours: taken holds a bit per pixel taken into the region, and a row's
-// bits are cleared when the fill first comes to it (its Row holds the number
+// bits are cleared when the fill first comes to it (rowfill holds the number
 // of the fill that last cleared it), never the whole page.
-struct Row {
-  uint32_t fill = 0;
-  int lo = 0, hi = -1;  // the first and last pixel taken in the row, if any
-};
 std::vector<uint64_t> taken;
-std::vector<Row> rowinfo;
+std::vector<uint32_t> rowfill;
 uint32_t fillnumber = 0;
 int takenw = 0, takenh = 0;
 std::vector<Span> spans;
-std::vector<Seed> seeds;
 std::vector<uint8_t> patternrows;  // the pattern spelled out over 8 screen rows
 uint8_t patternkey[10] = {};      // its rows, colour and width (in 64ths), as spelled out
 
 uint64_t* takenrow(int y, int words) {
   uint64_t* t = &taken[static_cast<size_t>(y) * words];
-  Row& r = rowinfo[y];
-  if (r.fill != fillnumber) {
-    r = Row{fillnumber, 0, -1};
+  if (rowfill[y] != fillnumber) {
+    rowfill[y] = fillnumber;
     std::memset(t, 0, sizeof(uint64_t) * words);
   }
   return t;
@@ -50,45 +40,15 @@ uint64_t* takenrow(int y, int words) {
 
 bool istaken(const uint64_t* t, int x) { return (t[x >> 6] >> (x & 63)) & 1; }
 
-// The first pixel from x to last (inclusive) whose taken bit is `bit`, or
-// last + 1: sixty-four pixels a step, and only within the row's taken
-// pixels' bounds.
-int findbit(const uint64_t* t, const Row& row, int x, int last, bool bit) {
-  if (bit) {
-    if (row.hi < x || row.lo > last) return last + 1;
-    x = std::max(x, row.lo);
-  } else if (x < row.lo || x > row.hi) {
-    return x <= last ? x : last + 1;
+// The first pixel from x on that is not taken: sixty-four pixels a step.
+int firstfree(const uint64_t* t, int x) {
+  for (;; x = (x & ~63) + 64) {
+    const uint64_t word = ~t[x >> 6] & (~0ull << (x & 63));
+    if (word) return (x & ~63) + __builtin_ctzll(word);
   }
-  while (x <= last) {
-    uint64_t word = bit ? t[x >> 6] : ~t[x >> 6];
-    word &= ~0ull << (x & 63);
-    if (word) return std::min(last + 1, (x & ~63) + __builtin_ctzll(word));
-    x = (x & ~63) + 64;
-  }
-  return last + 1;
 }
 
-// The last pixel from 0 to x (inclusive) that is taken, or -1.
-int lasttaken(const uint64_t* t, const Row& row, int x) {
-  if (row.lo > x) return -1;
-  x = std::min(x, row.hi);
-  for (int i = x >> 6; i >= 0; --i) {
-    uint64_t word = t[i];
-    if (i == x >> 6 && (x & 63) != 63) word &= (2ull << (x & 63)) - 1;
-    if (word) return i * 64 + 63 - __builtin_clzll(word);
-  }
-  return -1;
-}
-
-void take(uint64_t* t, Row& row, int l, int r) {
-  if (row.hi < row.lo) {
-    row.lo = l;
-    row.hi = r;
-  } else {
-    row.lo = std::min(row.lo, l);
-    row.hi = std::max(row.hi, r);
-  }
+void take(uint64_t* t, int l, int r) {
   const int first = l >> 6, last = r >> 6;
   const uint64_t head = ~0ull << (l & 63), tail = ~0ull >> (63 - (r & 63));
   if (first == last) {
@@ -98,6 +58,17 @@ void take(uint64_t* t, Row& row, int l, int r) {
   t[first] |= head;
   for (int i = first + 1; i < last; ++i) t[i] = ~0ull;
   t[last] |= tail;
+}
+
+// The run through x of a row: from just after the border before it to just
+// before the border after it (or the screen's edges).
+int runleft(const uint8_t* row, int x, uint8_t b) {
+  const void* shut = memrchr(row, b, x);
+  return shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) + 1 : 0;
+}
+int runright(const uint8_t* row, int x, int w, uint8_t b) {
+  const void* shut = std::memchr(row + x, b, w - x);
+  return shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) - 1 : w - 1;
 }
 
 // The pattern in the fill colour, spelled out over 8 rows of the screen's
@@ -131,65 +102,55 @@ void floodfill(int x, int y, int border) {
   const int words = (w + 63) / 64;
   if (w != takenw || h != takenh || ++fillnumber == 0) {
     taken.assign(static_cast<size_t>(words) * h, 0);
-    rowinfo.assign(h, Row{});
+    rowfill.assign(h, 0);
     takenw = w;
     takenh = h;
     fillnumber = 1;
   }
-  spans.clear();
-  seeds.clear();
-  seeds.push_back({x, y, -1, 0, -1});
 
-  // Each pixel is taken once, as part of the widest open run of its row
-  // (bounded by the border colour and by pixels already taken); the rows
-  // above and below are searched for pieces still open. The border is found
-  // with memchr/memrchr and the taken pixels sixty-four at a time, so a row
-  // is crossed a machine word or more at a time rather than a pixel at a time.
-  int top = y, bottom = y, left = x, right = x;
-  while (!seeds.empty()) {
-    Seed sd = seeds.back();
-    seeds.pop_back();
-    uint64_t* t = takenrow(sd.y, words);
-    Row& info = rowinfo[sd.y];
-    if (istaken(t, sd.x)) continue;
-    const uint8_t* row = page + static_cast<size_t>(sd.y) * w;
-    const void* shut = std::memchr(row + sd.x, b, w - sd.x);
-    int r = shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) - 1 : w - 1;
-    r = findbit(t, info, sd.x, r, true) - 1;
-    shut = memrchr(row, b, sd.x);
-    int l = shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) + 1 : 0;
-    l = std::max(l, lasttaken(t, info, sd.x) + 1);
-    take(t, info, l, r);
-    spans.push_back({sd.y, l, r});
-    left = std::min(left, l);
-    right = std::max(right, r);
-    top = std::min(top, sd.y);
-    bottom = std::max(bottom, sd.y);
-    for (int ny : {sd.y - 1, sd.y + 1}) {
+  // The region is made of whole runs: a run is taken, all of it, the moment
+  // it is found, and each pixel belongs to one run, so a pixel not taken lies
+  // in a run not taken. The list of runs is also the queue of runs whose
+  // neighbours in the rows above and below are still to be searched.
+  spans.clear();
+  const uint8_t* row = page + static_cast<size_t>(y) * w;
+  const int seedleft = runleft(row, x, b), seedright = runright(row, x, w, b);
+  take(takenrow(y, words), seedleft, seedright);
+  spans.push_back({y, seedleft, seedright, -1});
+  int top = y, bottom = y, left = seedleft, right = seedright;
+  // The runs of row ny that reach into [from, to], found from run `parent`.
+  auto search = [&](int ny, int from, int to, int parent) {
+    const uint8_t* next = page + static_cast<size_t>(ny) * w;
+    uint64_t* t = takenrow(ny, words);
+    for (int p = from; p <= to;) {
+      if (next[p] == b) {
+        ++p;
+      } else if (istaken(t, p)) {
+        p = firstfree(t, p) + 1;  // past the run and the border that ends it
+      } else {
+        // Past `from`, the pixel before p is the border.
+        const int l = p == from ? runleft(next, p, b) : p, r = runright(next, p, w, b);
+        take(t, l, r);
+        spans.push_back({ny, l, r, parent});
+        left = std::min(left, l);
+        right = std::max(right, r);
+        top = std::min(top, ny);
+        bottom = std::max(bottom, ny);
+        p = r + 2;
+      }
+    }
+  };
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const Span sp = spans[i];
+    for (int ny : {sp.y - 1, sp.y + 1}) {
       if (ny < 0 || ny >= h) continue;
-      const uint8_t* next = page + static_cast<size_t>(ny) * w;
-      const uint64_t* nt = takenrow(ny, words);
-      const Row& ninfo = rowinfo[ny];
-      // Each stretch not yet taken is searched for pieces free of the
-      // border: one seed a piece. Of the run this one was found from, only
-      // what lies beyond it.
-      for (int p = findbit(nt, ninfo, l, r, false); p <= r;) {
-        if (ny == sd.fromy && p >= sd.fromleft && p <= sd.fromright) {
-          p = findbit(nt, ninfo, sd.fromright + 1, r, false);
-          continue;
-        }
-        const int q = findbit(nt, ninfo, p, r, true) - 1;
-        for (int nx = p; nx <= q;) {
-          if (next[nx] == b) {
-            nx++;
-            continue;
-          }
-          seeds.push_back({nx, ny, sd.y, l, r});
-          shut = std::memchr(next + nx, b, q - nx + 1);
-          if (!shut) break;
-          nx = static_cast<int>(static_cast<const uint8_t*>(shut) - next) + 1;
-        }
-        p = findbit(nt, ninfo, q + 1, r, false);
+      if (sp.from >= 0 && spans[sp.from].y == ny) {
+        // The run this one was found from: only what lies beyond it.
+        const Span& f = spans[sp.from];
+        search(ny, sp.left, f.left - 1, static_cast<int>(i));
+        search(ny, f.right + 1, sp.right, static_cast<int>(i));
+      } else {
+        search(ny, sp.left, sp.right, static_cast<int>(i));
       }
     }
   }
