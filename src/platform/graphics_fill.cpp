@@ -26,6 +26,7 @@ std::vector<uint32_t> rowfill;
 uint32_t fillnumber = 0;
 int takenw = 0, takenh = 0;
 std::vector<Span> spans;
+std::vector<int> todo;  // runs whose neighbours are still to be searched
 std::vector<uint8_t> patternrows;  // the pattern spelled out over 8 screen rows
 uint8_t patternkey[10] = {};      // its rows, colour and width (in 64ths), as spelled out
 
@@ -110,61 +111,106 @@ void floodfill(int x, int y, int border) {
 
   // The region is made of whole runs: a run is taken, all of it, the moment
   // it is found, and each pixel belongs to one run, so a pixel not taken lies
-  // in a run not taken. The list of runs is also the queue of runs whose
-  // neighbours in the rows above and below are still to be searched.
+  // in a run not taken. A run found waits in todo until the rows above and
+  // below it have been searched; the last found is searched first, so that
+  // the fill moves through the page in one direction for as long as it can.
   spans.clear();
+  todo.clear();
+  auto found = [&](uint64_t* t, const Span& sp) {
+    take(t, sp.left, sp.right);
+    todo.push_back(static_cast<int>(spans.size()));
+    spans.push_back(sp);
+  };
   const uint8_t* row = page + static_cast<size_t>(y) * w;
-  const int seedleft = runleft(row, x, b), seedright = runright(row, x, w, b);
-  take(takenrow(y, words), seedleft, seedright);
-  spans.push_back({y, seedleft, seedright, -1});
-  int top = y, bottom = y, left = seedleft, right = seedright;
-  // The runs of row ny that reach into [from, to], found from run `parent`.
-  auto search = [&](int ny, int from, int to, int parent) {
+  found(takenrow(y, words), {y, runleft(row, x, b), runright(row, x, w, b), -1});
+  // The runs of row ny under or over run i (sp), but for its parent's.
+  auto search = [&](int ny, int i, const Span& sp, const Span& parent) {
+    if (ny < 0 || ny >= h) return;
     const uint8_t* next = page + static_cast<size_t>(ny) * w;
     uint64_t* t = takenrow(ny, words);
-    for (int p = from; p <= to;) {
+    for (int p = sp.left; p <= sp.right;) {
       if (next[p] == b) {
         ++p;
       } else if (istaken(t, p)) {
-        p = firstfree(t, p) + 1;  // past the run and the border that ends it
+        // Past the run and the border that ends it (the run this one was
+        // found from is known without a search).
+        const bool inparent = ny == parent.y && p >= parent.left && p <= parent.right;
+        p = (inparent ? parent.right : firstfree(t, p) - 1) + 2;
       } else {
-        // Past `from`, the pixel before p is the border.
-        const int l = p == from ? runleft(next, p, b) : p, r = runright(next, p, w, b);
-        take(t, l, r);
-        spans.push_back({ny, l, r, parent});
-        left = std::min(left, l);
-        right = std::max(right, r);
-        top = std::min(top, ny);
-        bottom = std::max(bottom, ny);
+        // Past the first pixel, the pixel before p is the border.
+        const int l = p == sp.left ? runleft(next, p, b) : p, r = runright(next, p, w, b);
+        found(t, {ny, l, r, i});
         p = r + 2;
       }
     }
   };
-  for (size_t i = 0; i < spans.size(); ++i) {
-    const Span sp = spans[i];
-    for (int ny : {sp.y - 1, sp.y + 1}) {
-      if (ny < 0 || ny >= h) continue;
-      if (sp.from >= 0 && spans[sp.from].y == ny) {
-        // The run this one was found from: only what lies beyond it.
-        const Span& f = spans[sp.from];
-        search(ny, sp.left, f.left - 1, static_cast<int>(i));
-        search(ny, f.right + 1, sp.right, static_cast<int>(i));
-      } else {
-        search(ny, sp.left, sp.right, static_cast<int>(i));
-      }
+  const Span none{-1, 0, -1, -1};
+  while (!todo.empty()) {
+    int i = todo.back();
+    todo.pop_back();
+    Span sp = spans[i];
+    if (sp.from < 0) {
+      search(sp.y - 1, i, sp, none);
+      search(sp.y + 1, i, sp, none);
+      continue;
     }
+    const Span parent = spans[sp.from];
+    search(parent.y, i, sp, parent);
+    // Straight on, away from the parent: while the next row holds just the
+    // same run, not yet taken, that run touches nothing but the runs before
+    // and after it, and is taken without a search.
+    const int dir = sp.y - parent.y;
+    for (int ny = sp.y + dir; ny >= 0 && ny < h; ny += dir) {
+      const uint8_t* next = page + static_cast<size_t>(ny) * w;
+      const int n = sp.right - sp.left + 1;
+      if ((sp.left > 0 && next[sp.left - 1] != b) || (sp.right < w - 1 && next[sp.right + 1] != b) ||
+          std::memchr(next + sp.left, b, n))
+        break;
+      uint64_t* t = takenrow(ny, words);
+      if (istaken(t, sp.left)) break;
+      take(t, sp.left, sp.right);
+      spans.push_back({ny, sp.left, sp.right, i});
+      i = static_cast<int>(spans.size()) - 1;
+      sp.y = ny;
+    }
+    search(sp.y + dir, i, sp, none);
   }
 
+  // Paint: runs that follow each other in the page (whole rows, one after
+  // the other) are painted as one stretch.
   const uint8_t* rows = pc::gfx::fillrows();
   const uint8_t c = static_cast<uint8_t>(pc::gfx::settings().fillcolour) & pc::gfx::colourmask();
   const bool solid = std::all_of(rows, rows + 8, [](uint8_t r) { return r == 0xFF; });
   const uint8_t* pattern = solid ? nullptr : spelledpattern(rows, c, w);
+  const size_t band = static_cast<size_t>(8) * w;  // the page offsets of a pattern's 8 rows
+  auto paint = [&](size_t from, size_t to) {
+    if (solid) {
+      std::memset(page + from, c, to - from);
+      return;
+    }
+    for (size_t n; from < to; from += n) {
+      n = std::min(to, (from / band + 1) * band) - from;
+      std::memcpy(page + from, pattern + from % band, n);
+    }
+  };
+  int top = y, bottom = y, left = x, right = x;
+  size_t from = 0, to = 0;
   for (const Span& sp : spans) {
-    uint8_t* out = page + static_cast<size_t>(sp.y) * w + sp.left;
-    if (solid)
-      std::memset(out, c, sp.right - sp.left + 1);
-    else
-      std::memcpy(out, pattern + (sp.y & 7) * w + sp.left, sp.right - sp.left + 1);
+    top = std::min(top, sp.y);
+    bottom = std::max(bottom, sp.y);
+    left = std::min(left, sp.left);
+    right = std::max(right, sp.right);
+    const size_t start = static_cast<size_t>(sp.y) * w + sp.left, end = start + (sp.right - sp.left + 1);
+    if (start == to) {
+      to = end;
+    } else if (end == from) {
+      from = start;
+    } else {
+      paint(from, to);
+      from = start;
+      to = end;
+    }
   }
+  paint(from, to);
   pc::gfx::drawn(left, top, right, bottom);
 }
