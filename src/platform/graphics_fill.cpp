@@ -123,7 +123,7 @@ void floodfill(int x, int y, int border) {
   };
   const uint8_t* row = page + static_cast<size_t>(y) * w;
   found(takenrow(y, words), {y, runleft(row, x, b), runright(row, x, w, b), -1});
-  // The runs of row ny under or over run i (sp), but for its parent's.
+  // Finds the runs of row ny that touch run i (sp) and are not taken yet.
   auto search = [&](int ny, int i, const Span& sp, const Span& parent) {
     if (ny < 0 || ny >= h) return;
     const uint8_t* next = page + static_cast<size_t>(ny) * w;
