@@ -17,48 +17,32 @@ struct Span {
 };
 
 // Kept between calls so that a fill does not allocate once the screen has
-// been filled once. A fill visits only the rows it fills and their
-// neighbours: taken holds a bit per pixel taken into the region, and a row's
-// bits are cleared when the fill first comes to it (rowfill holds the number
-// of the fill that last cleared it), never the whole page.
-std::vector<uint64_t> taken;
-std::vector<uint32_t> rowfill;
-uint32_t fillnumber = 0;
-int takenw = 0, takenh = 0;
+// been filled once. ends holds a bit per pixel, set at both ends of each run
+// taken into the region; the fill clears its own bits when it is done, so
+// the next finds them all clear and a fill touches only the rows it fills.
+std::vector<uint64_t> ends;
+int endsw = 0, endsh = 0;
 std::vector<Span> spans;
 std::vector<int> todo;  // runs whose neighbours are still to be searched
 std::vector<uint8_t> patternrows;  // the pattern spelled out over 8 screen rows
 uint8_t patternkey[10] = {};      // its rows, colour and width (in 64ths), as spelled out
 
-uint64_t* takenrow(int y, int words) {
-  uint64_t* t = &taken[static_cast<size_t>(y) * words];
-  if (rowfill[y] != fillnumber) {
-    rowfill[y] = fillnumber;
-    std::memset(t, 0, sizeof(uint64_t) * words);
+bool isend(const uint64_t* t, int x) { return (t[x >> 6] >> (x & 63)) & 1; }
+
+// Marks the ends of run sp in its row's bits t, or clears them.
+void markends(uint64_t* t, const Span& sp, bool on) {
+  for (int x : {sp.left, sp.right}) {
+    const uint64_t bit = 1ull << (x & 63);
+    t[x >> 6] = on ? t[x >> 6] | bit : t[x >> 6] & ~bit;
   }
-  return t;
 }
 
-bool istaken(const uint64_t* t, int x) { return (t[x >> 6] >> (x & 63)) & 1; }
-
-// The first pixel from x on that is not taken: sixty-four pixels a step.
-int firstfree(const uint64_t* t, int x) {
+// The first end from x on (there is one): sixty-four pixels a step.
+int nextend(const uint64_t* t, int x) {
   for (;; x = (x & ~63) + 64) {
-    const uint64_t word = ~t[x >> 6] & (~0ull << (x & 63));
+    const uint64_t word = t[x >> 6] & (~0ull << (x & 63));
     if (word) return (x & ~63) + __builtin_ctzll(word);
   }
-}
-
-void take(uint64_t* t, int l, int r) {
-  const int first = l >> 6, last = r >> 6;
-  const uint64_t head = ~0ull << (l & 63), tail = ~0ull >> (63 - (r & 63));
-  if (first == last) {
-    t[first] |= head & tail;
-    return;
-  }
-  t[first] |= head;
-  for (int i = first + 1; i < last; ++i) t[i] = ~0ull;
-  t[last] |= tail;
 }
 
 // The run through x of a row: from just after the border before it to just
@@ -101,46 +85,53 @@ void floodfill(int x, int y, int border) {
   if (page[y * w + x] == b) return;
 
   const int words = (w + 63) / 64;
-  if (w != takenw || h != takenh || ++fillnumber == 0) {
-    taken.assign(static_cast<size_t>(words) * h, 0);
-    rowfill.assign(h, 0);
-    takenw = w;
-    takenh = h;
-    fillnumber = 1;
+  if (w != endsw || h != endsh) {
+    ends.assign(static_cast<size_t>(words) * h, 0);
+    endsw = w;
+    endsh = h;
   }
+  auto rowends = [&](int ry) { return &ends[static_cast<size_t>(ry) * words]; };
 
   // The region is made of whole runs: a run is taken, all of it, the moment
-  // it is found, and each pixel belongs to one run, so a pixel not taken lies
-  // in a run not taken. A run found waits in todo until the rows above and
+  // it is found, so a pixel is taken if and only if the run it lies in has
+  // its ends marked. A run found waits in todo until the rows above and
   // below it have been searched; the last found is searched first, so that
   // the fill moves through the page in one direction for as long as it can.
   spans.clear();
   todo.clear();
-  auto found = [&](uint64_t* t, const Span& sp) {
-    take(t, sp.left, sp.right);
-    todo.push_back(static_cast<int>(spans.size()));
+  auto take = [&](const Span& sp) {
+    markends(rowends(sp.y), sp, true);
     spans.push_back(sp);
   };
+  auto found = [&](const Span& sp) {
+    todo.push_back(static_cast<int>(spans.size()));
+    take(sp);
+  };
   const uint8_t* row = page + static_cast<size_t>(y) * w;
-  found(takenrow(y, words), {y, runleft(row, x, b), runright(row, x, w, b), -1});
+  found({y, runleft(row, x, b), runright(row, x, w, b), -1});
   // Finds the runs of row ny that touch run i (sp) and are not taken yet.
   auto search = [&](int ny, int i, const Span& sp, const Span& parent) {
     if (ny < 0 || ny >= h) return;
     const uint8_t* next = page + static_cast<size_t>(ny) * w;
-    uint64_t* t = takenrow(ny, words);
+    const uint64_t* t = rowends(ny);
     for (int p = sp.left; p <= sp.right;) {
       if (next[p] == b) {
         ++p;
-      } else if (istaken(t, p)) {
-        // Past the run and the border that ends it (the run this one was
-        // found from is known without a search).
-        const bool inparent = ny == parent.y && p >= parent.left && p <= parent.right;
-        p = (inparent ? parent.right : firstfree(t, p) - 1) + 2;
+      } else if (ny == parent.y && p >= parent.left && p <= parent.right) {
+        p = parent.right + 2;  // past the run this one was found from, and its border
       } else {
-        // Past the first pixel, the pixel before p is the border.
-        const int l = p == sp.left ? runleft(next, p, b) : p, r = runright(next, p, w, b);
-        found(t, {ny, l, r, i});
-        p = r + 2;
+        // Past the first pixel, the pixel before p is the border: p starts its run.
+        const int l = p == sp.left ? runleft(next, p, b) : p;
+        if (isend(t, l)) {
+          // Taken: past the run (its end is the next marked pixel, unless it
+          // is one pixel long) and the border after it.
+          const bool single = l == w - 1 || next[l + 1] == b;
+          p = (single ? l : nextend(t, l + 1)) + 2;
+        } else {
+          const int r = runright(next, p, w, b);
+          found({ny, l, r, i});
+          p = r + 2;
+        }
       }
     }
   };
@@ -164,14 +155,12 @@ void floodfill(int x, int y, int border) {
       const uint8_t* next = page + static_cast<size_t>(ny) * w;
       const int n = sp.right - sp.left + 1;
       if ((sp.left > 0 && next[sp.left - 1] != b) || (sp.right < w - 1 && next[sp.right + 1] != b) ||
-          std::memchr(next + sp.left, b, n))
+          std::memchr(next + sp.left, b, n) || isend(rowends(ny), sp.left))
         break;
-      uint64_t* t = takenrow(ny, words);
-      if (istaken(t, sp.left)) break;
-      take(t, sp.left, sp.right);
-      spans.push_back({ny, sp.left, sp.right, i});
-      i = static_cast<int>(spans.size()) - 1;
       sp.y = ny;
+      sp.from = i;
+      i = static_cast<int>(spans.size());
+      take(sp);
     }
     search(sp.y + dir, i, sp, none);
   }
@@ -196,6 +185,7 @@ void floodfill(int x, int y, int border) {
   int top = y, bottom = y, left = x, right = x;
   size_t from = 0, to = 0;
   for (const Span& sp : spans) {
+    markends(rowends(sp.y), sp, false);
     top = std::min(top, sp.y);
     bottom = std::max(bottom, sp.y);
     left = std::min(left, sp.left);
