@@ -19,7 +19,8 @@ struct Span {
 // Kept between calls so that a fill does not allocate once the screen has
 // been filled once. ends holds a bit per pixel, set at both ends of each run
 // taken into the region; the fill clears its own bits when it is done, so
-// the next finds them all clear and a fill touches only the rows it fills.
+// the next finds them all clear: a fill touches only the rows it fills and
+// their neighbours.
 std::vector<uint64_t> ends;
 int endsw = 0, endsh = 0;
 std::vector<Span> spans;
