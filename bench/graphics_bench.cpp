@@ -41,21 +41,25 @@ void BM_SquareGetPut(benchmark::State& state) {
 }
 BENCHMARK(BM_SquareGetPut);
 
+// A whole page, again and again: the page stays one region, as no fill draws
+// the border colour, and each solid fill takes another colour than the last.
+// (Clearing the page between fills would cost a pause of the timer, which
+// takes longer than a part of the fill.)
 void BM_FloodfillPage(benchmark::State& state) {
   const bool patterned = state.range(0) != 0;
   const char dots[8] = {'\x00', '\x44', '\x00', '\x11', '\x00', '\x44', '\x00', '\x11'};
   openvga();
+  int c = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    cleardevice();
-    state.ResumeTiming();
+    c = patterned || c == 13 ? 15 : 13;
     if (patterned)
-      setfillpattern(dots, 15);
+      setfillpattern(dots, c);
     else
-      setfillstyle(SOLID_FILL, 15);
+      setfillstyle(SOLID_FILL, c);
     floodfill(320, 175, 14);
     benchmark::ClobberMemory();
   }
+  if (getpixel(639, 349) != static_cast<unsigned>(patterned ? 0 : c)) state.SkipWithError("the page was not filled");
   closegraph();
 }
 BENCHMARK(BM_FloodfillPage)->Arg(0)->Arg(1)->ArgNames({"patterned"});

@@ -10,94 +10,51 @@
 
 namespace {
 
+// A run of a row free of the border colour, as wide as it goes, and the run
+// it was found from (its index in the list, or -1 for the seed's).
 struct Span {
-  int y, left, right;
-};
-
-// A seed carries the run it was found from, which needs no search again.
-struct Seed {
-  int x, y;
-  int fromy, fromleft, fromright;
+  int y, left, right, from;
 };
 
 // Kept between calls so that a fill does not allocate once the screen has
-// been filled once. A fill visits only the rows it fills and their
-// neighbours: taken holds a bit per pixel taken into the region, and a row's
-// bits are cleared when the fill first comes to it (its Row holds the number
-// of the fill that last cleared it), never the whole page.
-struct Row {
-  uint32_t fill = 0;
-  int lo = 0, hi = -1;  // the first and last pixel taken in the row, if any
-};
-std::vector<uint64_t> taken;
-std::vector<Row> rowinfo;
-uint32_t fillnumber = 0;
-int takenw = 0, takenh = 0;
+// been filled once. ends holds a bit per pixel, set at both ends of each run
+// taken into the region; the fill clears its own bits when it is done, so
+// the next finds them all clear: a fill touches only the rows it fills and
+// their neighbours.
+std::vector<uint64_t> ends;
+int endsw = 0, endsh = 0;
 std::vector<Span> spans;
-std::vector<Seed> seeds;
+std::vector<int> todo;  // runs whose neighbours are still to be searched
 std::vector<uint8_t> patternrows;  // the pattern spelled out over 8 screen rows
 uint8_t patternkey[10] = {};      // its rows, colour and width (in 64ths), as spelled out
 
-uint64_t* takenrow(int y, int words) {
-  uint64_t* t = &taken[static_cast<size_t>(y) * words];
-  Row& r = rowinfo[y];
-  if (r.fill != fillnumber) {
-    r = Row{fillnumber, 0, -1};
-    std::memset(t, 0, sizeof(uint64_t) * words);
+bool isend(const uint64_t* t, int x) { return (t[x >> 6] >> (x & 63)) & 1; }
+
+// Marks the ends of run sp in its row's bits t, or clears them.
+void markends(uint64_t* t, const Span& sp, bool on) {
+  for (int x : {sp.left, sp.right}) {
+    const uint64_t bit = 1ull << (x & 63);
+    t[x >> 6] = on ? t[x >> 6] | bit : t[x >> 6] & ~bit;
   }
-  return t;
 }
 
-bool istaken(const uint64_t* t, int x) { return (t[x >> 6] >> (x & 63)) & 1; }
-
-// The first pixel from x to last (inclusive) whose taken bit is `bit`, or
-// last + 1: sixty-four pixels a step, and only within the row's taken
-// pixels' bounds.
-int findbit(const uint64_t* t, const Row& row, int x, int last, bool bit) {
-  if (bit) {
-    if (row.hi < x || row.lo > last) return last + 1;
-    x = std::max(x, row.lo);
-  } else if (x < row.lo || x > row.hi) {
-    return x <= last ? x : last + 1;
+// The first end from x on (there is one): sixty-four pixels a step.
+int nextend(const uint64_t* t, int x) {
+  for (;; x = (x & ~63) + 64) {
+    const uint64_t word = t[x >> 6] & (~0ull << (x & 63));
+    if (word) return (x & ~63) + __builtin_ctzll(word);
   }
-  while (x <= last) {
-    uint64_t word = bit ? t[x >> 6] : ~t[x >> 6];
-    word &= ~0ull << (x & 63);
-    if (word) return std::min(last + 1, (x & ~63) + __builtin_ctzll(word));
-    x = (x & ~63) + 64;
-  }
-  return last + 1;
 }
 
-// The last pixel from 0 to x (inclusive) that is taken, or -1.
-int lasttaken(const uint64_t* t, const Row& row, int x) {
-  if (row.lo > x) return -1;
-  x = std::min(x, row.hi);
-  for (int i = x >> 6; i >= 0; --i) {
-    uint64_t word = t[i];
-    if (i == x >> 6 && (x & 63) != 63) word &= (2ull << (x & 63)) - 1;
-    if (word) return i * 64 + 63 - __builtin_clzll(word);
-  }
-  return -1;
+// The run through x of a row: from just after the border before it to just
+// before the border after it (or the screen's edges).
+int runleft(const uint8_t* row, int x, uint8_t b) {
+  const void* shut = memrchr(row, b, x);
+  return shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) + 1 : 0;
 }
-
-void take(uint64_t* t, Row& row, int l, int r) {
-  if (row.hi < row.lo) {
-    row.lo = l;
-    row.hi = r;
-  } else {
-    row.lo = std::min(row.lo, l);
-    row.hi = std::max(row.hi, r);
-  }
-  const int first = l >> 6, last = r >> 6;
-  const uint64_t head = ~0ull << (l & 63), tail = ~0ull >> (63 - (r & 63));
-  if (first == last) {
-    t[first] |= head & tail;
-    return;
-  }
-  t[first] |= head;
-  for (int i = first + 1; i < last; ++i) t[i] = ~0ull;
-  t[last] |= tail;
+int runright(const uint8_t* row, int x, int w, uint8_t b) {
+  const void* shut = std::memchr(row + x, b, w - x);
+  return shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) - 1 : w - 1;
 }
 
 // The pattern in the fill colour, spelled out over 8 rows of the screen's
@@ -129,81 +86,122 @@ void floodfill(int x, int y, int border) {
   if (page[y * w + x] == b) return;
 
   const int words = (w + 63) / 64;
-  if (w != takenw || h != takenh || ++fillnumber == 0) {
-    taken.assign(static_cast<size_t>(words) * h, 0);
-    rowinfo.assign(h, Row{});
-    takenw = w;
-    takenh = h;
-    fillnumber = 1;
+  if (w != endsw || h != endsh) {
+    ends.assign(static_cast<size_t>(words) * h, 0);
+    endsw = w;
+    endsh = h;
   }
-  spans.clear();
-  seeds.clear();
-  seeds.push_back({x, y, -1, 0, -1});
+  auto rowends = [&](int ry) { return &ends[static_cast<size_t>(ry) * words]; };
 
-  // Each pixel is taken once, as part of the widest open run of its row
-  // (bounded by the border colour and by pixels already taken); the rows
-  // above and below are searched for pieces still open. The border is found
-  // with memchr/memrchr and the taken pixels sixty-four at a time, so a row
-  // is crossed a machine word or more at a time rather than a pixel at a time.
-  int top = y, bottom = y, left = x, right = x;
-  while (!seeds.empty()) {
-    Seed sd = seeds.back();
-    seeds.pop_back();
-    uint64_t* t = takenrow(sd.y, words);
-    Row& info = rowinfo[sd.y];
-    if (istaken(t, sd.x)) continue;
-    const uint8_t* row = page + static_cast<size_t>(sd.y) * w;
-    const void* shut = std::memchr(row + sd.x, b, w - sd.x);
-    int r = shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) - 1 : w - 1;
-    r = findbit(t, info, sd.x, r, true) - 1;
-    shut = memrchr(row, b, sd.x);
-    int l = shut ? static_cast<int>(static_cast<const uint8_t*>(shut) - row) + 1 : 0;
-    l = std::max(l, lasttaken(t, info, sd.x) + 1);
-    take(t, info, l, r);
-    spans.push_back({sd.y, l, r});
-    left = std::min(left, l);
-    right = std::max(right, r);
-    top = std::min(top, sd.y);
-    bottom = std::max(bottom, sd.y);
-    for (int ny : {sd.y - 1, sd.y + 1}) {
-      if (ny < 0 || ny >= h) continue;
-      const uint8_t* next = page + static_cast<size_t>(ny) * w;
-      const uint64_t* nt = takenrow(ny, words);
-      const Row& ninfo = rowinfo[ny];
-      // Each stretch not yet taken is searched for pieces free of the
-      // border: one seed a piece. Of the run this one was found from, only
-      // what lies beyond it.
-      for (int p = findbit(nt, ninfo, l, r, false); p <= r;) {
-        if (ny == sd.fromy && p >= sd.fromleft && p <= sd.fromright) {
-          p = findbit(nt, ninfo, sd.fromright + 1, r, false);
-          continue;
+  // The region is made of whole runs: a run is taken, all of it, the moment
+  // it is found, so a pixel is taken if and only if the run it lies in has
+  // its ends marked. A run found waits in todo until the rows above and
+  // below it have been searched; the last found is searched first, so that
+  // the fill moves through the page in one direction for as long as it can.
+  spans.clear();
+  todo.clear();
+  auto take = [&](const Span& sp) {
+    markends(rowends(sp.y), sp, true);
+    spans.push_back(sp);
+  };
+  auto found = [&](const Span& sp) {
+    todo.push_back(static_cast<int>(spans.size()));
+    take(sp);
+  };
+  const uint8_t* row = page + static_cast<size_t>(y) * w;
+  found({y, runleft(row, x, b), runright(row, x, w, b), -1});
+  // Finds the runs of row ny that touch run i (sp) and are not taken yet.
+  auto search = [&](int ny, int i, const Span& sp, const Span& parent) {
+    if (ny < 0 || ny >= h) return;
+    const uint8_t* next = page + static_cast<size_t>(ny) * w;
+    const uint64_t* t = rowends(ny);
+    for (int p = sp.left; p <= sp.right;) {
+      if (next[p] == b) {
+        ++p;
+      } else if (ny == parent.y && p >= parent.left && p <= parent.right) {
+        p = parent.right + 2;  // past the run this one was found from, and its border
+      } else {
+        // Past the first pixel, the pixel before p is the border: p starts its run.
+        const int l = p == sp.left ? runleft(next, p, b) : p;
+        if (isend(t, l)) {
+          // Taken: past the run (its end is the next marked pixel, unless it
+          // is one pixel long) and the border after it.
+          const bool single = l == w - 1 || next[l + 1] == b;
+          p = (single ? l : nextend(t, l + 1)) + 2;
+        } else {
+          const int r = runright(next, p, w, b);
+          found({ny, l, r, i});
+          p = r + 2;
         }
-        const int q = findbit(nt, ninfo, p, r, true) - 1;
-        for (int nx = p; nx <= q;) {
-          if (next[nx] == b) {
-            nx++;
-            continue;
-          }
-          seeds.push_back({nx, ny, sd.y, l, r});
-          shut = std::memchr(next + nx, b, q - nx + 1);
-          if (!shut) break;
-          nx = static_cast<int>(static_cast<const uint8_t*>(shut) - next) + 1;
-        }
-        p = findbit(nt, ninfo, q + 1, r, false);
       }
     }
+  };
+  const Span none{-1, 0, -1, -1};
+  while (!todo.empty()) {
+    int i = todo.back();
+    todo.pop_back();
+    Span sp = spans[i];
+    if (sp.from < 0) {
+      search(sp.y - 1, i, sp, none);
+      search(sp.y + 1, i, sp, none);
+      continue;
+    }
+    const Span parent = spans[sp.from];
+    search(parent.y, i, sp, parent);
+    // Straight on, away from the parent: while the next row holds just the
+    // same run, not yet taken, that run touches nothing but the runs before
+    // and after it, and is taken without a search.
+    const int dir = sp.y - parent.y;
+    for (int ny = sp.y + dir; ny >= 0 && ny < h; ny += dir) {
+      const uint8_t* next = page + static_cast<size_t>(ny) * w;
+      const int n = sp.right - sp.left + 1;
+      if ((sp.left > 0 && next[sp.left - 1] != b) || (sp.right < w - 1 && next[sp.right + 1] != b) ||
+          std::memchr(next + sp.left, b, n) || isend(rowends(ny), sp.left))
+        break;
+      sp.y = ny;
+      sp.from = i;
+      i = static_cast<int>(spans.size());
+      take(sp);
+    }
+    search(sp.y + dir, i, sp, none);
   }
 
+  // Paint: runs that follow each other in the page (whole rows, one after
+  // the other) are painted as one stretch.
   const uint8_t* rows = pc::gfx::fillrows();
   const uint8_t c = static_cast<uint8_t>(pc::gfx::settings().fillcolour) & pc::gfx::colourmask();
   const bool solid = std::all_of(rows, rows + 8, [](uint8_t r) { return r == 0xFF; });
   const uint8_t* pattern = solid ? nullptr : spelledpattern(rows, c, w);
+  const size_t band = static_cast<size_t>(8) * w;  // the page offsets of a pattern's 8 rows
+  auto paint = [&](size_t from, size_t to) {
+    if (solid) {
+      std::memset(page + from, c, to - from);
+      return;
+    }
+    for (size_t n; from < to; from += n) {
+      n = std::min(to, (from / band + 1) * band) - from;
+      std::memcpy(page + from, pattern + from % band, n);
+    }
+  };
+  int top = y, bottom = y, left = x, right = x;
+  size_t from = 0, to = 0;
   for (const Span& sp : spans) {
-    uint8_t* out = page + static_cast<size_t>(sp.y) * w + sp.left;
-    if (solid)
-      std::memset(out, c, sp.right - sp.left + 1);
-    else
-      std::memcpy(out, pattern + (sp.y & 7) * w + sp.left, sp.right - sp.left + 1);
+    markends(rowends(sp.y), sp, false);
+    top = std::min(top, sp.y);
+    bottom = std::max(bottom, sp.y);
+    left = std::min(left, sp.left);
+    right = std::max(right, sp.right);
+    const size_t start = static_cast<size_t>(sp.y) * w + sp.left, end = start + (sp.right - sp.left + 1);
+    if (start == to) {
+      to = end;
+    } else if (end == from) {
+      from = start;
+    } else {
+      paint(from, to);
+      from = start;
+      to = end;
+    }
   }
+  paint(from, to);
   pc::gfx::drawn(left, top, right, bottom);
 }

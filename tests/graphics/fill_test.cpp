@@ -183,13 +183,25 @@ TEST(FillModes, RandomScreensFillLikeThePlainestFill) {
   gfxtest::open(EGA, EGALO);
   std::mt19937 random(1234);
   const uint8_t rows[8] = {0x00, 0x44, 0x00, 0x11, 0x00, 0x44, 0x00, 0x11};
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 18; ++round) {
     SCOPED_TRACE(round);
-    // Border density from sparse (one big region) to dense (many small ones).
-    const unsigned density = 10 + round * 4;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 640; ++x)
-        putpixel(x, y, random() % 100 < density ? 0 : 1 + random() % 15);
+    if (round < 12) {
+      // Border density from sparse (one big region) to dense (many small ones).
+      const unsigned density = 10 + round * 4;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x)
+          putpixel(x, y, random() % 100 < density ? 0 : 1 + random() % 15);
+    } else {
+      // Boxes, some open, over one another: many rows alike one after another.
+      setfillstyle(SOLID_FILL, 1 + round);
+      bar(0, 0, 639, 199);
+      setcolor(0);
+      for (int box = 0; box < 6 * (round - 11); ++box) {
+        const int x0 = random() % 640, y0 = random() % 200;
+        rectangle(x0, y0, x0 + random() % 200, y0 + random() % 100);
+        putpixel(x0 + random() % 8, y0, 1);
+      }
+    }
     const int sx = random() % 640, sy = random() % 200;
     const auto expected = referencefill(pc::screen().pages[0], 640, 200, sx, sy, 0, rows,
                                         round & 1 ? 3 : 0);
