@@ -76,7 +76,9 @@ run() {  # NAME COMMAND...
   rm -f "$work/t.txt"
   (cd "$work" && /usr/bin/time -f '%U %S' -o "$work/t" "$@" >/dev/null)
   awk '{print $1 + $2}' "$work/t" >> "$work/$name.times"
-  if [ -s "$work/t.txt" ] && [ "$(did "$work/t.txt")" != "$want" ]; then
+  # A workload run must leave its transcript (a refused command line leaves none).
+  [[ " $* " != *" --transcript "* ]] && return
+  if [ ! -s "$work/t.txt" ] || [ "$(did "$work/t.txt")" != "$want" ]; then
     echo "measure-web: the $name run did not do what it should: $(did "$work/t.txt") (want $want)" >&2
     exit 1
   fi

@@ -41,8 +41,13 @@ void startingsettings() {
   gamestate.picturename = "TILVEN.GRF";
 }
 
-// One puzzle on the current picture and grid, from the buffers to their release.
-void playpuzzle() {
+// One puzzle on the current picture and grid, from the buffers to their
+// release. Kept a function of its own, called afresh for each puzzle: an
+// engine that compiles its better code for a function while it runs (a
+// browser's WebAssembly) gives that code only to the calls that follow, so
+// the drawing and the search for look-alike squares get it from the second
+// puzzle on, where inside the game's one long call they never would.
+[[gnu::noinline]] void playpuzzle() {
   gamestate.selected = 0;
   gamestate.puzzleover = 0;
   gamestate.cursorcol = 0;

@@ -49,9 +49,13 @@ void findsimilar() {
     for (int16_t c = 0; c < gridcols; c++) squares[c][r].piece = squares[c][r].home;
 }
 
-uint8_t squaresalike(int16_t c1, int16_t r1, int16_t c2, int16_t r2) {
-  const squaretype& p = squares[c1][r1];
-  const squaretype& q = squares[c2][r2];
+namespace {
+
+// Whether two squares show the same pixels. Kept a function of its own,
+// apart from the flashes that wait: in the browser the functions on the way
+// to a wait are rewritten to be able to suspend, which slows their loops
+// (docs/web.md, "What it costs").
+[[gnu::noinline]] bool samepixels(const squaretype& p, const squaretype& q) {
   const int w = squarewidth, h = squareheight;
 
   // Three corners first: most pairs differ there, at a few reads each.
@@ -59,13 +63,19 @@ uint8_t squaresalike(int16_t c1, int16_t r1, int16_t c2, int16_t r2) {
   for (const auto& k : corners) {
     int dx = k[0] ? w - 1 : 0;
     int dy = k[1] ? h - 1 : 0;
-    if (getpixel(p.left + dx, p.top + dy) != getpixel(q.left + dx, q.top + dy)) return 0;
+    if (getpixel(p.left + dx, p.top + dy) != getpixel(q.left + dx, q.top + dy)) return false;
   }
   // The top row and left column carry the same grid line everywhere.
   for (int dy = 1; dy < h; dy++)
     for (int dx = 1; dx < w; dx++)
-      if (getpixel(p.left + dx, p.top + dy) != getpixel(q.left + dx, q.top + dy)) return 0;
+      if (getpixel(p.left + dx, p.top + dy) != getpixel(q.left + dx, q.top + dy)) return false;
+  return true;
+}
 
+}  // namespace
+
+uint8_t squaresalike(int16_t c1, int16_t r1, int16_t c2, int16_t r2) {
+  if (!samepixels(squares[c1][r1], squares[c2][r2])) return 0;
   flashsquare(c1, r1);
   flashsquare(c2, r2);
   return 1;

@@ -147,9 +147,11 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 }
 
 // The outline, run-length coded, in ink; returns the name checks met in the
-// data that failed.
-int drawoutline(FILE* f, const grfheadertype& h, const int check[4], int16_t ink, int16_t xdivisor,
-                uint8_t ydivisor) {
+// data that failed. The outline and the fills are functions of their own,
+// apart from the waits of drawgrf's messages and errors, as similar.cpp's
+// samepixels says.
+[[gnu::noinline]] int drawoutline(FILE* f, const grfheadertype& h, const int check[4], int16_t ink,
+                                  int16_t xdivisor, uint8_t ydivisor) {
   streamtype s;
   s.file = f;
   s.position = 0;
@@ -195,7 +197,7 @@ int drawoutline(FILE* f, const grfheadertype& h, const int check[4], int16_t ink
 }
 
 // The fills, one seed at a time, until no whole record is left.
-void drawfills(FILE* f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
+[[gnu::noinline]] void drawfills(FILE* f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
   unsigned char record[sizeof(grffilltype)];
   while (std::fread(record, sizeof record, 1, f) == 1) {
     grffilltype fill;

@@ -180,8 +180,9 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     }
     // Parts of the rectangle off the screen read as colour 0.
     int x0 = std::max(left, 0), x1 = std::min(right, s.width - 1);
-    std::memset(dst, 0, w);
+    if (x0 > left) std::memset(dst, 0, x0 - left);
     std::memcpy(dst + (x0 - left), page + sy * s.width + x0, x1 - x0 + 1);
+    if (x1 < right) std::memset(dst + (x1 - left) + 1, 0, right - x1);
   }
 }
 

@@ -31,6 +31,11 @@ EM_JS(void, tilven_showrefusal, (const char* text), {
   ended.insertBefore(p, ended.firstChild);
 });
 
+// No document: the same program as a node command (the measuring builds of
+// scripts/measure-web.sh), which reads and writes real files and takes
+// every option as the desktop's does.
+EM_JS(int, tilven_inpage, (), { return typeof document !== 'undefined' ? 1 : 0; });
+
 }  // namespace
 
 namespace pc {
@@ -38,6 +43,7 @@ namespace pc {
 void showrefusal(const std::string& message) { tilven_showrefusal(message.c_str()); }
 
 void refuseoptionsofnomeaninginthepage(const Options& o) {
+  if (!tilven_inpage()) return;
   std::string message;
   for (const OptionRow& row : optiontable())
     if (!(row.flags & inpage) && std::find(o.given.begin(), o.given.end(), row.name) != o.given.end()) {
