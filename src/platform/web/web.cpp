@@ -162,7 +162,7 @@ class Page : public Backend {
     lastrest_ = t;
     int state = 0;
     if (foundnothing_) state = web::quiet | (keywaiting() ? 0 : web::idle);
-    if (showing() && !web::hidden()) ms = std::min(ms, std::max(1.0, lastpresent_ + framegap - t));
+    if (showing() && !web::hidden()) ms = std::min(ms, std::max(1.0, untildrawing(t)));
     web::rest(ms, state);
   }
 
@@ -202,6 +202,9 @@ class Page : public Backend {
     return s.width > 0 && s.height > 0 && (whole_ || !rects_.empty());
   }
 
+  // Milliseconds until the next drawing may be made (none or less: now).
+  double untildrawing(double t) const { return lastpresent_ + framegap - t; }
+
   // Draws what changed, about once a frame of the display at most (the
   // canvas shows it at the browser's next frame), or at once when the
   // program is about to wait a frame or longer (a blinking cursor's step):
@@ -222,7 +225,7 @@ class Page : public Backend {
     }
     // Nobody sees a hidden page: what changed is drawn when it is shown again
     // (which ends its rest).
-    if (!showing() || web::hidden() || !(atonce || now() - lastpresent_ >= framegap)) return;
+    if (!showing() || web::hidden() || !(atonce || untildrawing(now()) <= 0)) return;
     if (whole_) {
       shown_ = pagelook();
       shown_.version = 0;
