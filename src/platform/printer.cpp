@@ -74,6 +74,7 @@ struct printerport {
 };
 
 printerport ports[portcount];
+unsigned long sent[portcount];  // bytes the program has sent to each port
 bool exitflushregistered = false;
 
 const char* const defaultdevices[portcount] = {"/dev/lp0", "/dev/lp1"};
@@ -248,6 +249,7 @@ void openport(int port) {
 }
 
 int printbyte(int port, unsigned char abyte) {
+  sent[port]++;
   printerport& p = ports[port];
   if (!p.opened) openport(port);
   if (p.failed) return statusfailed;
@@ -306,5 +308,7 @@ void setprintertarget(int port, const std::string& path) {
   closeport(ports[port]);
   ports[port].target = path;
 }
+
+unsigned long printedbytes(int port) { return port >= 0 && port < portcount ? sent[port] : 0; }
 
 }  // namespace pc

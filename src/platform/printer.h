@@ -8,4 +8,6 @@ int biosprint(int cmd, int abyte, int port);
 namespace pc {
 // Where the bytes for a printer go (a file or a device), appended.
 void setprintertarget(int port, const std::string& path);
+// The bytes the program has sent to a printer since the start, taken or not.
+unsigned long printedbytes(int port);
 }  // namespace pc

@@ -27,6 +27,7 @@ constexpr double lookeveryms = 100;
 struct Port {
   std::string path;
   uintmax_t size = 0;
+  unsigned long sent = 0;  // the bytes the program had sent at the last look
   bool endsinfeed = false;
   double changed = 0;
   int printouts = 0;
@@ -74,6 +75,10 @@ void watchwebprinter(double nowms) {
   for (int i = 0; i < 2; i++) {
     Port& p = ports[i];
     if (p.path.empty()) continue;
+    // Nothing sent since the last look and nothing waiting: the file is as it was.
+    unsigned long sent = printedbytes(i);
+    if (sent == p.sent && p.size == 0) continue;
+    p.sent = sent;
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(p.path, ec);
     if (ec) size = 0;
