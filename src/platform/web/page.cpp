@@ -32,8 +32,9 @@ EM_JS(void, tilven_pointer, (int visible, int x, int y, int w, int h, int units)
 
 EM_JS(int, tilven_audiorate, (), { return Module.tilvenPage.audiorate(); });
 EM_JS(double, tilven_audioframe, (), { return Module.tilvenPage.audioframe(); });
+// A view of the samples, not a copy: the page copies them into its buffer at once.
 EM_JS(void, tilven_audiopush, (const float* p, int n, double start), {
-  Module.tilvenPage.audiopush(HEAPF32.slice(p >> 2, (p >> 2) + n), start);
+  Module.tilvenPage.audiopush(HEAPF32.subarray(p >> 2, (p >> 2) + n), start);
 });
 
 EM_JS(void, tilven_audiosleep, (int sleep), { Module.tilvenPage.audiosleep(sleep); });
