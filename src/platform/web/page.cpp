@@ -32,7 +32,8 @@ EM_JS(void, tilven_pointer, (int visible, int x, int y, int w, int h, int units)
 
 EM_JS(int, tilven_audiorate, (), { return Module.tilvenPage.audiorate(); });
 EM_JS(double, tilven_audioframe, (), { return Module.tilvenPage.audioframe(); });
-// A view of the samples, not a copy: the page copies them into its buffer at once.
+// Samples and print sheets go to the page as views of the program's memory,
+// not copies: the page copies them out before it returns.
 EM_JS(void, tilven_audiopush, (const float* p, int n, double start), {
   Module.tilvenPage.audiopush(HEAPF32.subarray(p >> 2, (p >> 2) + n), start);
 });
@@ -40,7 +41,7 @@ EM_JS(void, tilven_audiopush, (const float* p, int n, double start), {
 EM_JS(void, tilven_audiosleep, (int sleep), { Module.tilvenPage.audiosleep(sleep); });
 
 EM_JS(void, tilven_offersheet, (const uint8_t* grey, int w, int h, const char* name), {
-  Module.tilvenPage.offersheet(HEAPU8.slice(grey, grey + w * h), w, h, UTF8ToString(name));
+  Module.tilvenPage.offersheet(HEAPU8.subarray(grey, grey + w * h), w, h, UTF8ToString(name));
 });
 // clang-format on
 

@@ -242,10 +242,9 @@
       c.width = w;
       c.height = h;
       const img = new ImageData(w, h);
-      for (let i = 0; i < w * h; i++) {
-        img.data[i * 4] = img.data[i * 4 + 1] = img.data[i * 4 + 2] = grey[i];
-        img.data[i * 4 + 3] = 255;
-      }
+      // A pixel a step (the sheet has millions): grey in red, green and blue, opaque.
+      const pixels = new Uint32Array(img.data.buffer);
+      for (let i = 0; i < w * h; i++) pixels[i] = 0xFF000000 | (grey[i] * 0x010101);
       c.getContext('2d').putImageData(img, 0, 0);
       c.toBlob((blob) => {
         const url = URL.createObjectURL(blob);
