@@ -5,61 +5,11 @@
 #include <cstring>
 
 #include "convert/convert.h"
+#include "pictures/grfheader.h"
 
 namespace convert {
 
 namespace {
-
-// The file's bytes as the renderer reads them: EOF past the end.
-struct reader {
-  const uint8_t* data;
-  size_t size, at = 0;
-  int byte() { return at < size ? data[at++] : (at++, -1); }
-  int word() {
-    int lo = byte(), hi = byte();
-    if (lo < 0 || hi < 0) return -1;
-    return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-  }
-};
-
-struct header {
-  int datalength, guards[4], stampfailures = 0, check[4];
-};
-
-header readheader(reader& r) {
-  header h;
-  h.datalength = r.word();
-  r.at += 6;  // reserved, first-row x, start y
-  h.guards[0] = r.word();
-  h.guards[1] = r.word();
-  r.at += 2;  // reserved, background
-  h.guards[2] = r.word();
-  h.guards[3] = r.word();
-  r.at += 4 + 16 + 2;  // limits, palette, CGA palette and background
-  for (int i = 0; i < 14; i++) {
-    int c = r.byte();
-    if (c < grfrules::stampfirst || c > grfrules::stamplast) h.stampfailures++;
-  }
-  h.check[0] = r.byte();
-  r.at++;
-  h.check[1] = r.byte();
-  r.at++;
-  h.check[2] = r.byte();
-  r.at++;
-  h.check[3] = r.byte();
-  r.at += 3;
-  return h;
-}
-
-bool namefits(const header& h, const std::string& name) {
-  if (h.check[0] < 0) return false;
-  for (const std::string& n : {grfrules::checkedname(name.c_str()), name}) {
-    uint8_t want[3];
-    grfrules::namechecks(n.c_str(), static_cast<uint8_t>(h.check[0]), want);
-    if (h.check[1] == want[0] && h.check[2] == want[1] && h.check[3] == want[2]) return true;
-  }
-  return false;
-}
 
 // A name the picker lists and the game opens: one to eight characters a
 // DOS name may hold, a dot and the extension.
@@ -76,24 +26,23 @@ bool listable(const std::string& stem) {
 
 std::string grfproblem(const uint8_t* data, size_t size, const std::string& name) {
   if (size == 0) return "the file is empty";
-  reader r{data, size};
-  const header h = readheader(r);
-  if (size < 64) return "the file is too short to be a GRF picture";
-  if (!(h.guards[0] > grfrules::guardthreshold1) || !(h.guards[1] < grfrules::guardthreshold1) ||
-      !(h.guards[2] > grfrules::guardthreshold2) || !(h.guards[3] < grfrules::guardthreshold2) ||
-      h.stampfailures != 0)
-    return "not a GRF picture (its header fails the format's tests)";
-  if (!namefits(h, name)) return "the file is bound to another name than " + name;
-  // The outline stream: its check bytes, before the data bytes they precede.
-  const int checkpos[4] = {h.check[0], grfrules::checkposition2, grfrules::checkposition3, grfrules::checkposition4};
+  const grfheaderread h = readgrfheader(data, size);
+  if (size < sizeof(grfheadertype)) return "the file is too short to be a GRF picture";
+  if (h.failures != 0) return "not a GRF picture (its header fails the format's tests)";
+  if (grfnamefailures(h.check, name.c_str()) != 0) return "the file is bound to another name than " + name;
+  // The outline stream: its check bytes, before the data bytes they precede;
+  // EOF past the end, as the renderer reads it.
+  int checkpos[4];
+  grfcheckpositions(h.check, checkpos);
+  size_t at = sizeof(grfheadertype);
+  auto byte = [&] { return at < size ? data[at++] : (at++, -1); };
   int failures = 0;
   auto databyte = [&](int position) {
     for (int i = 0; i < 4; i++)
-      if (checkpos[i] == position && checkpos[i] < grfrules::checkpositionlimit && r.byte() != h.check[i])
-        failures++;
-    return r.byte();
+      if (checkpos[i] == position && byte() != h.check[i]) failures++;
+    return byte();
   };
-  for (int position = 0; position < h.datalength;) {
+  for (int position = 0; position < h.fields.datalength;) {
     int value = databyte(position++);
     if (value >= 0 && (value & 0xC0) == 0xC0) databyte(position++);
   }
@@ -131,8 +80,7 @@ std::string boundname(const uint8_t* data, size_t size, const std::string& filen
     if (listable(s) && grfproblem(data, size, name).empty()) return name;
   }
   why = grfproblem(data, size, dosname(stem, ".GRF"));
-  reader r{data, size};
-  const header h = readheader(r);
+  const grfheaderread h = readgrfheader(data, size);
   if (why.rfind("the file is bound", 0) == 0) {
     // What the checks ask for: the name's length and its first two characters.
     const int length = (h.check[1] - h.check[0] + grfrules::checkmodulus * 4) % grfrules::checkmodulus;

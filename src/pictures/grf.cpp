@@ -2,11 +2,11 @@
 // first, then the flood fills of the colour class in use.
 #include "pictures/grf.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "devices/errorexit.h"
 #include "devices/screeninfo.h"
+#include "pictures/grfheader.h"
 #include "pictures/grfrules.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -33,14 +33,6 @@ const cgashadetype cgashades[16] = {
     {3, 2}, {4, 2}, {5, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3},
 };
 
-// A 16-bit word as getw reads it: EOF when the file runs out.
-int readword(FILE* f) {
-  int lo = std::fgetc(f);
-  int hi = std::fgetc(f);
-  if (lo == EOF || hi == EOF) return EOF;
-  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-}
-
 // Clamps a value the format leaves undefined into a table's range.
 int clampto(int value, int last) {
   return value < 0 ? 0 : (value > last ? last : value);
@@ -49,7 +41,7 @@ int clampto(int value, int last) {
 struct streamtype {
   FILE* file;
   int position;  // data position of the next data byte
-  int checkpos[4];   // where each check byte stands, -1 for none
+  int checkpos[4];   // the data position each check byte stands before, -1 for none
   int checkvalue[4];
   int failures;
 };
@@ -57,7 +49,7 @@ struct streamtype {
 // Check bytes due before the data byte at the current position.
 void takecheckbytes(streamtype& s) {
   for (int i = 0; i < 4; i++) {
-    if (s.checkpos[i] == s.position && s.checkpos[i] < grfrules::checkpositionlimit) {
+    if (s.checkpos[i] == s.position) {
       int c = std::fgetc(s.file);
       if (c != s.checkvalue[i]) s.failures++;
     }
@@ -72,67 +64,21 @@ uint8_t readdatabyte(streamtype& s) {
   return static_cast<uint8_t>(c);
 }
 
-// How many of name checks 2, 3 and 4 read from the file fail for name.
-int namefailures(const char* name, const int check[4]) {
-  uint8_t expected[3];
-  grfrules::namechecks(name, static_cast<uint8_t>(check[0]), expected);
-  int failures = 0;
-  for (int i = 0; i < 3; i++)
-    if (check[i + 1] != expected[i]) failures++;
-  return failures;
-}
-
-// The header, field by field, with the palette set as it goes by, and the
-// four name checks; returns the checks it failed.
-int readheader(FILE* f, uint8_t colourclass, grfheadertype& h, int check[4]) {
-  int failures = 0;
-  h.datalength = static_cast<int16_t>(readword(f));
-  h.reserved2 = static_cast<uint8_t>(std::fgetc(f));
-  h.reserved3 = static_cast<uint8_t>(std::fgetc(f));
-  h.firstx = static_cast<int16_t>(readword(f));
-  h.starty = static_cast<int16_t>(readword(f));
-  h.guard1 = static_cast<int16_t>(readword(f));
-  if (!(h.guard1 > grfrules::guardthreshold1)) failures++;
-  h.guard2 = static_cast<int16_t>(readword(f));
-  if (!(h.guard2 < grfrules::guardthreshold1)) failures++;
-  h.reserved12 = static_cast<uint8_t>(std::fgetc(f));
-  h.background = static_cast<uint8_t>(std::fgetc(f));
-  if (colourclass == 0) setbkcolor(clampto(h.background, 15));
-  h.guard3 = static_cast<int16_t>(readword(f));
-  if (!(h.guard3 > grfrules::guardthreshold2)) failures++;
-  h.guard4 = static_cast<int16_t>(readword(f));
-  if (!(h.guard4 < grfrules::guardthreshold2)) failures++;
-  h.rightlimit = static_cast<int16_t>(readword(f));
-  h.bottomlimit = static_cast<int16_t>(readword(f));
-  for (int i = 0; i < 16; i++) {
-    h.palette[i] = static_cast<uint8_t>(std::fgetc(f));
-    if (colourclass == 0) {
+// The header's colours, as the colour class in use takes them.
+void setheadercolours(const grfheadertype& h, uint8_t colourclass) {
+  if (colourclass == 0) {
+    setbkcolor(clampto(h.background, 15));
+    for (int i = 0; i < 16; i++) {
       // The 640 x 200 sixteen-colour mode keeps the default palette: that
       // adapter cannot show the file's 64-colour choices.
       int value = screeninfo.graphdriver == EGA64 ? getdefaultpalette()->colors[i] : clampto(h.palette[i], 63);
       setpalette(i, value);
     }
   }
-  h.cgapalette = static_cast<uint8_t>(std::fgetc(f));
-  h.cgabackground = static_cast<uint8_t>(std::fgetc(f));
   if (colourclass == 2) {
     setgraphmode(clampto(h.cgapalette, CGAC3));
     setpalette(0, clampto(h.cgabackground, 15));
   }
-  for (int i = 0; i < 14; i++) {
-    int c = std::fgetc(f);
-    h.stamp[i] = static_cast<char>(c);
-    if (c < grfrules::stampfirst || c > grfrules::stamplast) failures++;
-  }
-  check[0] = std::fgetc(f);
-  std::fgetc(f);
-  check[1] = std::fgetc(f);
-  std::fgetc(f);
-  check[2] = std::fgetc(f);
-  std::fgetc(f);
-  check[3] = std::fgetc(f);
-  for (int i = 0; i < 3; i++) std::fgetc(f);
-  return failures;
 }
 
 // The picture area in paper, the message, and the frame in ink.
@@ -155,10 +101,7 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
   streamtype s;
   s.file = f;
   s.position = 0;
-  s.checkpos[0] = check[0] == EOF ? -1 : check[0];
-  s.checkpos[1] = grfrules::checkposition2;
-  s.checkpos[2] = grfrules::checkposition3;
-  s.checkpos[3] = grfrules::checkposition4;
+  grfcheckpositions(check, s.checkpos);
   for (int i = 0; i < 4; i++) s.checkvalue[i] = check[i];
   s.failures = 0;
 
@@ -230,20 +173,16 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   if (xdivisor < 1) xdivisor = 1;
   if (ydivisor < 1) ydivisor = 1;
 
-  grfheadertype h;
-  int check[4];
-  int failures = readheader(f, colourclass, h, check);
+  uint8_t bytes[sizeof(grfheadertype)];
+  grfheaderread header = readgrfheader(bytes, std::fread(bytes, 1, sizeof bytes, f));
+  grfheadertype& h = header.fields;
+  const int* check = header.check;
+  setheadercolours(h, colourclass);
 
   // Name check 1 is anything; the other three bind the file to its name,
   // in upper case as DOS names are. A file bound to its name as stored, in
-  // whatever case, is still accepted. A check read past the end of the file
-  // is EOF and matches nothing.
-  if (check[0] != EOF) {
-    failures += std::min(namefailures(grfrules::checkedname(filename).c_str(), check),
-                         namefailures(filename, check));
-  } else {
-    failures += 3;
-  }
+  // whatever case, is still accepted.
+  int failures = header.failures + grfnamefailures(check, filename);
 
   h.bottomlimit = grfrules::bottomlimit(picturebottom(screeninfo.maxy), h.bottomlimit);
   drawframe(message, ink, paper);

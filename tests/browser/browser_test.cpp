@@ -41,8 +41,21 @@ class Browser : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(TILVEN_IMAGES_DIR)) {
       std::string ext = e.path().extension().string();
       if (ext == ".GRF" || ext == ".PCX") dir.addpicture(e.path().filename().string());
+      if (ext == ".GRF") grfs.push_back(e.path().filename().string());
     }
+    std::sort(grfs.begin(), grfs.end());
   }
+
+  // Where a GRF that ships stands in the picker: its index in name order,
+  // and its row.
+  int grfindex(const std::string& name) const {
+    return static_cast<int>(std::find(grfs.begin(), grfs.end(), name) - grfs.begin());
+  }
+  int pickerrow(const std::string& name) const {
+    return plan::pickerrow(static_cast<int>(grfs.size()), grfindex(name));
+  }
+  // The picker's arrow keys from the row it opens on (the first file) to a GRF that ships.
+  std::string topicture(const std::string& name) const { return plan::arrows(0, grfindex(name)); }
 
   // Each driver event of a click on its own line (the press, then the
   // release), since a real button makes both: "mouse 4 X Y" and "mouse 16 X
@@ -64,25 +77,29 @@ class Browser : public ::testing::Test {
   }
 
   // From the title (its tune cut short by a key, sent at once) through the
-  // first start prompt at KID'S, on TILVEN.GRF
-  // (the sixth picture in the picker). With the mouse, the press ends the
-  // prompt and its release selects nothing.
-  static std::string opening(bool mouse, const plan::board& b) {
+  // first start prompt at KID'S, on TILVEN.GRF. With the mouse, the press
+  // ends the prompt and its release selects nothing.
+  std::string opening(bool mouse, const plan::board& b) const {
     if (mouse) {
-      std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
       auto at = [](int y) { return "mouse 4 319 " + std::to_string(y) + "\nwait 20\n"; };
-      return "now key space\n" + clicks("wait 100\n" + at(186) + at(plan::mainrow(LEVEL)) + at(plan::levelrow(0)) +
-                    at(plan::mainrow(START)) + "mouse 4 " + first + "\n");
+      return "now key space\n" + clicks("wait 100\n" + at(pickerrow("TILVEN.GRF")) + at(plan::mainrow(LEVEL)) +
+                                          at(plan::levelrow(0)) + at(plan::mainrow(START)) + "mouse 4 " +
+                                          plan::squareat(b, 0) + "\n");
     }
-    return "now key space\nwait 100\nkey down\nkey down\nkey down\nkey down\nkey down\nkey enter\n"
-           "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
+    return "now key space\nwait 100\n" + topicture("TILVEN.GRF") + "key enter\nwait 100\n" + tokids() +
            "key enter\nwait 100\nkey space\nwait 10\n";
+  }
+  // From the main menu on START to the level menu and KID'S in it.
+  static std::string tokids() {
+    return plan::arrows(START, LEVEL) + "key enter\n" + plan::arrows(startinglevel, 0) + "key enter\n";
   }
   // After the banner: a key cuts its tune short (in either mode; the game
   // drops it then), then out of the picker, QUIT, EXIT TO DOS.
   static std::string quitting(bool mouse) {
     std::string cut = "now key space\nwait 500\n";
-    if (mouse) return cut + clicks("mouse 16 319 200\nwait 20\nmouse 4 319 206\nwait 20\nmouse 4 319 171\n");
+    if (mouse)
+      return cut + clicks("mouse 16 319 200\nwait 20\nmouse 4 319 " + std::to_string(plan::mainrow(QUIT)) +
+                          "\nwait 20\nmouse 4 319 " + std::to_string(exittodos) + "\n");
     return cut + "key esc\nkey up\nkey enter\nkey enter\n";
   }
   // The browser's lines as a script: "now" and the sound checks are only
@@ -185,8 +202,12 @@ class Browser : public ::testing::Test {
     return report;
   }
 
+  // The quit question's EXIT TO DOS, the second of its two rows.
+  static constexpr int exittodos = plan::menurow(2, 1);
+
   fs::path site;
   support::scratch dir{"browser"};
+  std::vector<std::string> grfs;  // the GRFs that ship, in name order
 };
 
 TEST_F(Browser, KeyboardPuzzleFromTitleToBannerAndQuit) { play(false); }
@@ -269,8 +290,7 @@ TEST_F(Browser, AddedPhotoAndRenamedGrfPlayToTheBanner) {
   // START) and its first picture; then LEVEL, KID'S, START and the prompt.
   // The GRF's run also keeps the PCX the page makes of the photo, for the
   // headless program's run of the photo's puzzle.
-  const std::string atkids = "wait 100\nkey down\nkey down\nkey down\nkey enter\nkey up\nkey enter\n"
-                             "key enter\nwait 100\nkey space\nwait 10\n";
+  const std::string atkids = "wait 100\n" + tokids() + "key enter\nwait 100\nkey space\nwait 10\n";
   struct picture {
     const char* name;
     std::string adds, opening;
@@ -279,7 +299,7 @@ TEST_F(Browser, AddedPhotoAndRenamedGrfPlayToTheBanner) {
                        (dir / "upload" / "arch (1).grf").string() + "\n",
        "now key space\nwait 100\nkey enter\n"},
       {"BEACH.PCX", photo,
-       "now key space\nwait 100\nkey enter\nwait 100\nkey down\nkey down\nkey enter\nwait 100\nkey enter\n"},
+       "now key space\nwait 100\nkey enter\nwait 100\n" + plan::arrows(START, PCX) + "key enter\nwait 100\nkey enter\n"},
   };
   for (const picture& c : pictures) {
     SCOPED_TRACE(c.name);
@@ -402,24 +422,26 @@ TEST_F(Browser, TouchOnlyPhonePlaysThroughTheMenusInBothOrientations) {
   plan::player p(b, true);
   p.solve();
   ASSERT_TRUE(p.solved());
-  std::string first = std::to_string(b.width / 2 * b.xscale) + " " + std::to_string(b.height / 2);
+  const std::string first = plan::squareat(b, 0);
   std::string solve = p.lines();
   for (size_t at = 0; (at = solve.find("mouse 4 ", at)) != std::string::npos;) solve.replace(at, 8, "tap ");
   // A tune a tap cuts short ends at the end of a part: the screen after it
   // shows when the game has come to the menu.
   auto row = [](int y) { return " 319 " + std::to_string(y); };
   const std::string level = row(plan::mainrow(LEVEL)), kids = row(plan::levelrow(0)), start = row(plan::mainrow(START));
-  std::string lines = "clear\nnow tap 319 200\nwait 100\nscreen picker.png\n"
-                      "drag 319 156 319 186\ntap" + level + "\ndrag 319 166" + kids + "\ntap" + start + "\n"
+  // In the picker, from another file's row to TILVEN.GRF's.
+  const std::string totilven = "drag" + row(pickerrow("FISH.GRF")) + row(pickerrow("TILVEN.GRF")) + "\n";
+  std::string lines = "clear\nnow tap 319 200\nwait 100\nscreen picker.png\n" +
+                      totilven + "tap" + level + "\ndrag" + row(plan::levelrow(2)) + kids + "\ntap" + start + "\n"
                       "tap " + first + "\nscreen start.png\nasks yes\n"
                       // The game lets 0.7 s pass after a view and drops what came
                       // meanwhile (in every backend); the page looks idle in that
                       // pause, so the long press waits it out as a player would.
                       "control middle\nscreen view.png\ntap 10 10\nwait 1000\n"
                       "hold 100 100\nscreen menu.png\nbeside 20 20\nwait 20\n" +
-                      solve + "wait 20\nbanner\nnow tap 319 200\nwait 500\nscreen again.png\nasks no\nclear\n"
-                      "drag 319 156 319 186\ntap" + start + "\ntap " + first + "\nwait 20\n"
-                      "control right\ntap" + row(plan::mainrow(QUIT)) + "\ntap" + row(plan::menurow(2, 1)) + "\nwait 100\nquit\n";
+                      solve + "wait 20\nbanner\nnow tap 319 200\nwait 500\nscreen again.png\nasks no\nclear\n" +
+                      totilven + "tap" + start + "\ntap " + first + "\nwait 20\n"
+                      "control right\ntap" + row(plan::mainrow(QUIT)) + "\ntap" + row(exittodos) + "\nwait 100\nquit\n";
   std::string script = headless(byfinger(lines));
   // The banner is the headless screen at the browser's "banner" line.
   size_t at = script.find("banner\n");
@@ -457,24 +479,26 @@ TEST_F(Browser, StrayInputInEveryWaitLeavesThePageAnswering) {
     const char* args;
     std::string lines;
   };
-  auto click = [](const char* at) {
-    return std::string("press left ") + at + "\nrelease left " + at + "\n";
+  auto click = [](int y) {
+    const std::string at = "319 " + std::to_string(y);
+    return "press left " + at + "\nrelease left " + at + "\n";
   };
+  const int lpt1 = plan::menurow(3, 0);  // the printer menu's first row
   const std::string stray = "stray click 319 150\n";
   const Case cases[] = {
       {"mouse", "--seed=41",
-       "now key space\nwait 1500\nstray key a\n" + click("319 186") + "stray key esc\n" +
-           click("319 156") + "stray key b\n" + click("319 146") + click("319 126") + "stray key c\n" +
-           click("319 150") + "wait 500\nkey v\nwait 200\nstray key x\nwait 500\nkey esc\n"
-           "stray key esc\n" + click("319 192") + "stray key d\n" + click("319 122") +
-           "stray key e\nwait 2000\n" + click("319 202") + "stray key f\n" + click("319 171") + "quit\n"},
+       "now key space\nwait 1500\nstray key a\n" + click(pickerrow("TILVEN.GRF")) + "stray key esc\n" +
+           click(plan::mainrow(LEVEL)) + "stray key b\n" + click(plan::levelrow(0)) + click(plan::mainrow(START)) +
+           "stray key c\n" + click(150) + "wait 500\nkey v\nwait 200\nstray key x\nwait 500\nkey esc\n"
+           "stray key esc\n" + click(plan::mainrow(PRINT)) + "stray key d\n" + click(lpt1) +
+           "stray key e\nwait 2000\n" + click(plan::mainrow(QUIT)) + "stray key f\n" + click(exittodos) + "quit\n"},
       {"keyboard", "--seed=41 --no-mouse",
-       "now key space\nwait 100\n" + stray + "key down\nkey down\nkey down\nkey down\nkey down\n"
-           "key enter\nwait 100\n" + stray + "key down\nkey down\nkey down\nkey enter\n" + stray +
-           "key up\nkey enter\nkey enter\nwait 100\n" + stray + "key space\nwait 300\n" + stray +
+       "now key space\nwait 100\n" + stray + topicture("TILVEN.GRF") + "key enter\nwait 100\n" + stray +
+           plan::arrows(START, LEVEL) + "key enter\n" + stray + plan::arrows(startinglevel, 0) +
+           "key enter\nkey enter\nwait 100\n" + stray + "key space\nwait 300\n" + stray +
            "key v\nwait 100\n" + stray + "key x\nwait 300\nkey esc\n" + stray +
            "key up\nkey up\nkey enter\nwait 100\n" + stray + "key enter\n" + stray +
-           "wait 2000\nkey down\nkey enter\n" + stray + "key enter\nquit\n"},
+           "wait 2000\n" + plan::arrows(PRINT, QUIT) + "key enter\n" + stray + "key enter\nquit\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

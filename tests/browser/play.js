@@ -307,19 +307,27 @@ async function main() {
         result.checks.clear = over;
         for (const o of over) result.errors.push(o);
       } else if (w[0] === 'newbuild') {
+        // One visit done: the first build's worker has kept the site and
+        // controls the page. A reload before that finds no worker to update
+        // (the first is still installing), and none looks for the new build
+        // until a later visit.
+        await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+                                   { timeout: 20000 })
+          .catch(() => { throw new Error('the first build\'s worker never took control of the page'); });
         // The next visit finds the new build: its worker takes over, the
-        // older cache goes, and the page comes again from the new one.
+        // older cache goes, and the page loads itself again, from the new
+        // cache. That page, ready, is what is waited for, not the first one
+        // the reload brings (from the older cache, marked here: the browser
+        // looks for the new worker only once that page has loaded).
         nextBuild = true;
         await page.reload();
-        const t0 = Date.now();
-        for (;;) {
-          const names = await page.evaluate(() => caches.keys()).catch(() => []);
-          if (names.length === 1 && names[0].endsWith('-next')) break;
-          if (Date.now() - t0 > 30000) throw new Error('the new build never took over: ' + names);
-          await page.waitForTimeout(200);
-        }
-        await page.waitForLoadState('load');
-        await page.waitForFunction(() => window.tilven && window.tilven.stats.ready > 0, null, { timeout: 20000 });
+        await page.evaluate(() => { window.olderPage = true; });
+        const tookOver = await page.waitForFunction(() => !window.olderPage && window.tilven &&
+                                                     window.tilven.stats.ready > 0, null, { timeout: 30000 })
+          .then(() => true, () => false);
+        const names = await page.evaluate(() => caches.keys()).catch(() => []);
+        if (!tookOver || names.length !== 1 || !names[0].endsWith('-next'))
+          throw new Error('the new build never took over: ' + names);
         result.checks.newbuild = await page.evaluate(() =>
           new XMLSerializer().serializeToString(document).includes('the next build'));
       } else if (w[0] === 'offline') {

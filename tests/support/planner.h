@@ -68,6 +68,12 @@ inline board scrambled(const std::filesystem::path& dir, unsigned seed, const ch
   return b;
 }
 
+// The middle of the square at position pos (reading order), in mouse units.
+inline std::string squareat(const board& b, int pos) {
+  const int c = pos % b.cols, r = pos / b.cols;
+  return std::to_string((c * b.width + b.width / 2) * b.xscale) + " " + std::to_string(r * b.height + b.height / 2);
+}
+
 // Script lines that select squares, the way a player would.
 class player {
  public:
@@ -140,13 +146,10 @@ class player {
   void raw(const std::string& text) { lines_ += text; }
 
  private:
-  int x(int c) const { return (c * b_.width + b_.width / 2) * b_.xscale; }
-  int y(int r) const { return r * b_.height + b_.height / 2; }
-
   void select(int pos) {
     int c = pos % b_.cols, r = pos / b_.cols;
     if (mouse_) {
-      lines_ += "wait 20\nmouse 4 " + std::to_string(x(c)) + " " + std::to_string(y(r)) + "\n";
+      lines_ += "wait 20\nmouse 4 " + squareat(b_, pos) + "\n";
     } else {
       while (col_ != c || row_ != r) {
         int dc = (c > col_) - (c < col_), dr = (r > row_) - (r < row_);
@@ -172,9 +175,20 @@ class player {
 
 // Rows of the centred pop-up menus on a 640 x 350 screen, in mouse units:
 // the middle of row i of a menu of n rows.
-inline int menurow(int n, int i) { return 174 - 5 * n - 13 + 6 + 10 * i + 4; }
+constexpr int menurow(int n, int i) { return 174 - 5 * n - 13 + 6 + 10 * i + 4; }
 inline int mainrow(mainrows row) { return menurow(mainrowcount, row); }
 inline int levelrow(uint8_t level) { return menurow(levels.count, level); }
+// The picker's row of the file at index i (in name order) of the files it
+// lists on one page: its title is row 0.
+inline int pickerrow(int files, int i) { return menurow(files + 1, i + 1); }
+
+// The arrow keys that move a menu's bar from row `from` down or up to row `to`.
+inline std::string arrows(int from, int to) {
+  std::string s;
+  for (int i = from; i < to; i++) s += "key down\n";
+  for (int i = to; i < from; i++) s += "key up\n";
+  return s;
+}
 
 // The script from the title to the first start prompt, at a level (the
 // picture is then shown whole and the prompt waits).
@@ -183,16 +197,13 @@ inline std::string tostart(bool mouse, uint8_t level) {
   if (!mouse) {
     s = "key space\nwait 100\nkey enter\nwait 100\n";  // title, picker: the one file
     if (level != startinglevel) {
-      for (int i = START; i < LEVEL; i++) s += "key down\n";
-      s += "key enter\n";  // the level menu, on the starting level
-      for (int i = startinglevel; i < level; i++) s += "key down\n";
-      for (int i = level; i < startinglevel; i++) s += "key up\n";
-      s += "key enter\n";
+      s += arrows(START, LEVEL) + "key enter\n";  // the level menu, on the starting level
+      s += arrows(startinglevel, level) + "key enter\n";
     }
     s += "key enter\nwait 100\n";  // START
   } else {
-    // The picker's one file is row 1 of 2.
-    s = "mouse 4 319 200\nwait 20\nmouse 4 319 " + std::to_string(menurow(2, 1)) + "\n";  // title at its first check
+    // The picker's one file.
+    s = "mouse 4 319 200\nwait 20\nmouse 4 319 " + std::to_string(pickerrow(1, 0)) + "\n";  // title at its first check
     if (level != startinglevel) {
       s += "wait 20\nmouse 4 319 " + std::to_string(mainrow(LEVEL)) + "\n";
       s += "wait 20\nmouse 4 319 " + std::to_string(levelrow(level)) + "\n";
