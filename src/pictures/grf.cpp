@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "devices/errorexit.h"
 #include "devices/screeninfo.h"
@@ -33,10 +34,28 @@ const cgashadetype cgashades[16] = {
     {3, 2}, {4, 2}, {5, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3},
 };
 
+// The whole file, read at once, and the place of the next byte: the format
+// is read a byte at a time, which through the C library costs a call a byte
+// (and in the browser a call out to the page's files for every few).
+struct filebytes {
+  std::vector<uint8_t> data;
+  size_t next = 0;
+  // The next byte, EOF once the file has run out (as fgetc).
+  int get() { return next < data.size() ? data[next++] : EOF; }
+};
+
+// Reads what the file holds, up to a read error, and closes it.
+void readall(FILE* f, filebytes& out) {
+  uint8_t chunk[16384];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.data.insert(out.data.end(), chunk, chunk + got);
+  std::fclose(f);
+}
+
 // A 16-bit word as getw reads it: EOF when the file runs out.
-int readword(FILE* f) {
-  int lo = std::fgetc(f);
-  int hi = std::fgetc(f);
+int readword(filebytes& f) {
+  int lo = f.get();
+  int hi = f.get();
   if (lo == EOF || hi == EOF) return EOF;
   return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
 }
@@ -47,7 +66,7 @@ int clampto(int value, int last) {
 }
 
 struct streamtype {
-  FILE* file;
+  filebytes* file;
   int position;  // data position of the next data byte
   int checkpos[4];   // where each check byte stands, -1 for none
   int checkvalue[4];
@@ -58,7 +77,7 @@ struct streamtype {
 void takecheckbytes(streamtype& s) {
   for (int i = 0; i < 4; i++) {
     if (s.checkpos[i] == s.position && s.checkpos[i] < grfrules::checkpositionlimit) {
-      int c = std::fgetc(s.file);
+      int c = s.file->get();
       if (c != s.checkvalue[i]) s.failures++;
     }
   }
@@ -67,7 +86,7 @@ void takecheckbytes(streamtype& s) {
 // One data byte; past the end of the file EOF's low byte, 0xFF, stands in.
 uint8_t readdatabyte(streamtype& s) {
   takecheckbytes(s);
-  int c = std::fgetc(s.file);
+  int c = s.file->get();
   s.position++;
   return static_cast<uint8_t>(c);
 }
@@ -83,20 +102,21 @@ int namefailures(const char* name, const int check[4]) {
 }
 
 // The header, field by field, with the palette set as it goes by, and the
-// four name checks; returns the checks it failed.
-int readheader(FILE* f, uint8_t colourclass, grfheadertype& h, int check[4]) {
+// four name checks; returns the checks it failed. Kept apart from drawgrf,
+// which may wait on a message (similar.cpp's samepixels says why).
+[[gnu::noinline]] int readheader(filebytes& f, uint8_t colourclass, grfheadertype& h, int check[4]) {
   int failures = 0;
   h.datalength = static_cast<int16_t>(readword(f));
-  h.reserved2 = static_cast<uint8_t>(std::fgetc(f));
-  h.reserved3 = static_cast<uint8_t>(std::fgetc(f));
+  h.reserved2 = static_cast<uint8_t>(f.get());
+  h.reserved3 = static_cast<uint8_t>(f.get());
   h.firstx = static_cast<int16_t>(readword(f));
   h.starty = static_cast<int16_t>(readword(f));
   h.guard1 = static_cast<int16_t>(readword(f));
   if (!(h.guard1 > grfrules::guardthreshold1)) failures++;
   h.guard2 = static_cast<int16_t>(readword(f));
   if (!(h.guard2 < grfrules::guardthreshold1)) failures++;
-  h.reserved12 = static_cast<uint8_t>(std::fgetc(f));
-  h.background = static_cast<uint8_t>(std::fgetc(f));
+  h.reserved12 = static_cast<uint8_t>(f.get());
+  h.background = static_cast<uint8_t>(f.get());
   if (colourclass == 0) setbkcolor(clampto(h.background, 15));
   h.guard3 = static_cast<int16_t>(readword(f));
   if (!(h.guard3 > grfrules::guardthreshold2)) failures++;
@@ -105,7 +125,7 @@ int readheader(FILE* f, uint8_t colourclass, grfheadertype& h, int check[4]) {
   h.rightlimit = static_cast<int16_t>(readword(f));
   h.bottomlimit = static_cast<int16_t>(readword(f));
   for (int i = 0; i < 16; i++) {
-    h.palette[i] = static_cast<uint8_t>(std::fgetc(f));
+    h.palette[i] = static_cast<uint8_t>(f.get());
     if (colourclass == 0) {
       // The 640 x 200 sixteen-colour mode keeps the default palette: that
       // adapter cannot show the file's 64-colour choices.
@@ -113,25 +133,25 @@ int readheader(FILE* f, uint8_t colourclass, grfheadertype& h, int check[4]) {
       setpalette(i, value);
     }
   }
-  h.cgapalette = static_cast<uint8_t>(std::fgetc(f));
-  h.cgabackground = static_cast<uint8_t>(std::fgetc(f));
+  h.cgapalette = static_cast<uint8_t>(f.get());
+  h.cgabackground = static_cast<uint8_t>(f.get());
   if (colourclass == 2) {
     setgraphmode(clampto(h.cgapalette, CGAC3));
     setpalette(0, clampto(h.cgabackground, 15));
   }
   for (int i = 0; i < 14; i++) {
-    int c = std::fgetc(f);
+    int c = f.get();
     h.stamp[i] = static_cast<char>(c);
     if (c < grfrules::stampfirst || c > grfrules::stamplast) failures++;
   }
-  check[0] = std::fgetc(f);
-  std::fgetc(f);
-  check[1] = std::fgetc(f);
-  std::fgetc(f);
-  check[2] = std::fgetc(f);
-  std::fgetc(f);
-  check[3] = std::fgetc(f);
-  for (int i = 0; i < 3; i++) std::fgetc(f);
+  check[0] = f.get();
+  f.get();
+  check[1] = f.get();
+  f.get();
+  check[2] = f.get();
+  f.get();
+  check[3] = f.get();
+  for (int i = 0; i < 3; i++) f.get();
   return failures;
 }
 
@@ -150,10 +170,10 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 // data that failed. The outline and the fills are functions of their own,
 // apart from the waits of drawgrf's messages and errors, as similar.cpp's
 // samepixels says.
-[[gnu::noinline]] int drawoutline(FILE* f, const grfheadertype& h, const int check[4], int16_t ink,
+[[gnu::noinline]] int drawoutline(filebytes& f, const grfheadertype& h, const int check[4], int16_t ink,
                                   int16_t xdivisor, uint8_t ydivisor) {
   streamtype s;
-  s.file = f;
+  s.file = &f;
   s.position = 0;
   s.checkpos[0] = check[0] == EOF ? -1 : check[0];
   s.checkpos[1] = grfrules::checkposition2;
@@ -197,9 +217,10 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 }
 
 // The fills, one seed at a time, until no whole record is left.
-[[gnu::noinline]] void drawfills(FILE* f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
-  unsigned char record[sizeof(grffilltype)];
-  while (std::fread(record, sizeof record, 1, f) == 1) {
+[[gnu::noinline]] void drawfills(filebytes& f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
+  while (f.data.size() - f.next >= sizeof(grffilltype)) {
+    const uint8_t* record = &f.data[f.next];
+    f.next += sizeof(grffilltype);
     grffilltype fill;
     fill.x = static_cast<int16_t>(static_cast<uint16_t>(record[0] | (record[1] << 8)));
     fill.y = static_cast<int16_t>(static_cast<uint16_t>(record[2] | (record[3] << 8)));
@@ -220,11 +241,14 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 
 }  // namespace
 
-void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
-             int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
+// Kept apart from loadpicture, which may show a PCX file instead.
+[[gnu::noinline]] void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
+                                                 int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
   // Anything but a regular file does not open (a FIFO would block for good).
-  FILE* f = pc::openregular(filename);
-  if (f == nullptr) errorexit(2);
+  FILE* file = pc::openregular(filename);
+  if (file == nullptr) errorexit(2);
+  filebytes f;
+  readall(file, f);
 
   // A zero divisor would fault; such a caller means "unscaled".
   if (xdivisor < 1) xdivisor = 1;
@@ -248,12 +272,8 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   h.bottomlimit = grfrules::bottomlimit(picturebottom(screeninfo.maxy), h.bottomlimit);
   drawframe(message, ink, paper);
   failures += drawoutline(f, h, check, ink, xdivisor, ydivisor);
-  if (failures != 0) {
-    std::fclose(f);
-    errorexit(3);
-  }
+  if (failures != 0) errorexit(3);
   drawfills(f, colourclass, paper, xdivisor, ydivisor);
 
   setfillstyle(EMPTY_FILL, ink);
-  std::fclose(f);
 }
