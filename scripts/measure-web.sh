@@ -7,6 +7,7 @@
 # (the same program for node, with and without asyncify) against the native build. Each
 # figure over RUNS runs (default 5): min / median / max, with the load
 # average; each workload is checked against its transcript first.
+# PAGE=0 skips the page in chromium (only the whole headless run).
 # Needs the native build in build/ (scripts/test.sh or scripts/play.sh make it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,8 @@ exe=${TILVEN_EXE:-$PWD/build/tilven}
 
 scripts/web.sh --build build-web/site >/dev/null
 cmake --build build-web -j "$(nproc)" --target tilven-node-async tilven-node-asyncall tilven-node-plain >/dev/null
-(cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
+with_page=${PAGE:-1}
+[ "$with_page" = 0 ] || (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
 
 runs=${RUNS:-5}
 # min / median / max of numbers, one a line on standard input.
@@ -29,21 +31,23 @@ stats() {
 
 echo "TILVEN in the browser, $runs runs, $(date -u '+%Y-%m-%d %H:%M UTC');" \
      "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-echo "== the page in headless chromium (min / median / max)"
-page=$( (cd tests/browser && RUNS=$runs node measure.js ../../build-web/site) )
-figure() {  # NAME FORMAT
-  node -e 'const r = JSON.parse(process.argv[1]); for (const v of r.figures[process.argv[2]] || []) console.log(v)' \
-    "$page" "$1" | stats "$2"
-}
-echo "bytes the page transfers | $(figure bytes '%.0f')"
-echo "navigation to the start overlay | $(figure readyMs '%.0f ms')"
-echo "start to the title's first frame | $(figure startToFirstFrameMs '%.0f ms')"
-echo "load to the title's first frame | $(figure loadToFirstFrameMs '%.0f ms')"
-for f in staticCanvas blinkCanvas audioContext menu puzzle tune hiddenMenu hiddenPuzzle; do
-  echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')"
-done
-missed=$(node -e 'console.log(JSON.parse(process.argv[1]).missed.join(" "))' "$page")
-[ -z "$missed" ] || echo "left out, as the game was not doing what they name: $missed"
+if [ "$with_page" != 0 ]; then
+  echo "== the page in headless chromium (min / median / max)"
+  page=$( (cd tests/browser && RUNS=$runs node measure.js ../../build-web/site) )
+  figure() {  # NAME FORMAT
+    node -e 'const r = JSON.parse(process.argv[1]); for (const v of r.figures[process.argv[2]] || []) console.log(v)' \
+      "$page" "$1" | stats "$2"
+  }
+  echo "bytes the page transfers | $(figure bytes '%.0f')"
+  echo "navigation to the start overlay | $(figure readyMs '%.0f ms')"
+  echo "start to the title's first frame | $(figure startToFirstFrameMs '%.0f ms')"
+  echo "load to the title's first frame | $(figure loadToFirstFrameMs '%.0f ms')"
+  for f in staticCanvas blinkCanvas audioContext menu puzzle tune hiddenMenu hiddenPuzzle; do
+    echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')"
+  done
+  missed=$(node -e 'console.log(JSON.parse(process.argv[1]).missed.join(" "))' "$page")
+  [ -z "$missed" ] || echo "left out, as the game was not doing what they name: $missed"
+fi
 
 echo "== a whole headless run: 120 MASTER puzzles started, each with two exchanges and a view"
 work=$(mktemp -d)

@@ -53,7 +53,9 @@ void setgrid(uint8_t level) {
   squareheight = static_cast<int16_t>(picturebottom(screeninfo.maxy) / gridrows - 1);
 }
 
-void allocimages() {
+// The buffers are made and released apart from the puzzle's loop, which
+// waits (similar.cpp's samepixels says why).
+[[gnu::noinline]] void allocimages() {
   setlinestyle(DASHED_LINE, 0, NORM_WIDTH);
 
   unsigned hsize = imagesize(0, 0, squarewidth, 0);
@@ -74,7 +76,7 @@ void allocimages() {
   setfillstyle(EMPTY_FILL, screeninfo.maxcolour);
 }
 
-void releaseimages() {
+[[gnu::noinline]] void releaseimages() {
   freebuffer(hdash);
   freebuffer(vdash);
   freebuffer(hsave);

@@ -44,11 +44,22 @@ void showstatus() {
   setfillstyle(SOLID_FILL, screeninfo.backcolour);
 }
 
-uint8_t checksolved() {
-  gamestate.swaps = static_cast<int16_t>(gamestate.swaps + 1);
+namespace {
+
+// Every square at home; apart from checksolved, which waits on the tune
+// (similar.cpp's samepixels says why).
+[[gnu::noinline]] bool allhome() {
   for (int16_t r = 0; r < gridrows; r++)
     for (int16_t c = 0; c < gridcols; c++)
-      if (squares[c][r].piece != squares[c][r].home) return 0;
+      if (squares[c][r].piece != squares[c][r].home) return false;
+  return true;
+}
+
+}  // namespace
+
+uint8_t checksolved() {
+  gamestate.swaps = static_cast<int16_t>(gamestate.swaps + 1);
+  if (!allhome()) return 0;
 
   gamestate.puzzleover = 1;
   char banner[40];

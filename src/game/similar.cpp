@@ -9,7 +9,9 @@
 #include "platform/graphics.h"
 #include "ui/message.h"
 
-void findsimilar() {
+// Kept apart from the puzzle's start, which waits on its prompt (samepixels
+// below says why).
+[[gnu::noinline]] void findsimilar() {
   putmessage("Checking for similar squares", 0, 0, 0);
 
   // Home numbers go in reading order. The row is multiplied by gridrows, not

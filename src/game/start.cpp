@@ -45,7 +45,9 @@ bool startprompt() {
 }  // namespace
 
 // Positions of the table, and the grid lines that then belong to each square.
-void laygrid() {
+// Kept apart from the puzzle's start, which waits (similar.cpp's samepixels
+// says why), as are the copy to page 1 and the scramble.
+[[gnu::noinline]] void laygrid() {
   for (int16_t row = 0; row < gridrows; row++) {
     for (int16_t col = 0; col < gridcols; col++) {
       placesquare(col, row);
@@ -59,7 +61,7 @@ void laygrid() {
 namespace {
 
 // The solved board on page 1, for a view that only has to show it.
-void copytopageone() {
+[[gnu::noinline]] void copytopageone() {
   setactivepage(1);
   for (int16_t row = 0; row < gridrows; row++)
     for (int16_t col = 0; col < gridcols; col++) exchangesquares(1, col, row, col, row);
@@ -68,7 +70,7 @@ void copytopageone() {
   setactivepage(0);
 }
 
-void scramble() {
+[[gnu::noinline]] void scramble() {
   for (int pass = 0; pass < 2; pass++) {
     for (int16_t row = 0; row < gridrows; row++) {
       for (int16_t col = 0; col < gridcols; col++) {

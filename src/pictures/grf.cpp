@@ -2,7 +2,9 @@
 // first, then the flood fills of the colour class in use.
 #include "pictures/grf.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "devices/errorexit.h"
 #include "devices/screeninfo.h"
@@ -33,13 +35,31 @@ const cgashadetype cgashades[16] = {
     {3, 2}, {4, 2}, {5, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3},
 };
 
+// The whole file, read at once, and the place of the next byte: the format
+// is read a byte at a time, which through the C library costs a call a byte
+// (and in the browser a call out to the page's files for every few).
+struct filebytes {
+  std::vector<uint8_t> data;
+  size_t next = 0;
+  // The next byte, EOF once the file has run out (as fgetc).
+  int get() { return next < data.size() ? data[next++] : EOF; }
+};
+
+// Reads what the file holds, up to a read error, and closes it.
+void readall(FILE* f, filebytes& out) {
+  uint8_t chunk[16384];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.data.insert(out.data.end(), chunk, chunk + got);
+  std::fclose(f);
+}
+
 // Clamps a value the format leaves undefined into a table's range.
 int clampto(int value, int last) {
   return value < 0 ? 0 : (value > last ? last : value);
 }
 
 struct streamtype {
-  FILE* file;
+  filebytes* file;
   int position;  // data position of the next data byte
   int checkpos[4];   // the data position each check byte stands before, -1 for none
   int checkvalue[4];
@@ -50,7 +70,7 @@ struct streamtype {
 void takecheckbytes(streamtype& s) {
   for (int i = 0; i < 4; i++) {
     if (s.checkpos[i] == s.position) {
-      int c = std::fgetc(s.file);
+      int c = s.file->get();
       if (c != s.checkvalue[i]) s.failures++;
     }
   }
@@ -59,7 +79,7 @@ void takecheckbytes(streamtype& s) {
 // One data byte; past the end of the file EOF's low byte, 0xFF, stands in.
 uint8_t readdatabyte(streamtype& s) {
   takecheckbytes(s);
-  int c = std::fgetc(s.file);
+  int c = s.file->get();
   s.position++;
   return static_cast<uint8_t>(c);
 }
@@ -96,10 +116,10 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 // data that failed. The outline and the fills are functions of their own,
 // apart from the waits of drawgrf's messages and errors, as similar.cpp's
 // samepixels says.
-[[gnu::noinline]] int drawoutline(FILE* f, const grfheadertype& h, const int check[4], int16_t ink,
+[[gnu::noinline]] int drawoutline(filebytes& f, const grfheadertype& h, const int check[4], int16_t ink,
                                   int16_t xdivisor, uint8_t ydivisor) {
   streamtype s;
-  s.file = f;
+  s.file = &f;
   s.position = 0;
   grfcheckpositions(check, s.checkpos);
   for (int i = 0; i < 4; i++) s.checkvalue[i] = check[i];
@@ -140,9 +160,10 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 }
 
 // The fills, one seed at a time, until no whole record is left.
-[[gnu::noinline]] void drawfills(FILE* f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
-  unsigned char record[sizeof(grffilltype)];
-  while (std::fread(record, sizeof record, 1, f) == 1) {
+[[gnu::noinline]] void drawfills(filebytes& f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
+  while (f.data.size() - f.next >= sizeof(grffilltype)) {
+    const uint8_t* record = &f.data[f.next];
+    f.next += sizeof(grffilltype);
     grffilltype fill;
     fill.x = static_cast<int16_t>(static_cast<uint16_t>(record[0] | (record[1] << 8)));
     fill.y = static_cast<int16_t>(static_cast<uint16_t>(record[2] | (record[3] << 8)));
@@ -163,18 +184,21 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 
 }  // namespace
 
-void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
-             int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
+// Kept apart from loadpicture, which may show a PCX file instead.
+[[gnu::noinline]] void drawgrf(const char* message, const char* filename, int16_t ink, int16_t paper,
+                               int16_t xdivisor, uint8_t ydivisor, uint8_t colourclass) {
   // Anything but a regular file does not open (a FIFO would block for good).
-  FILE* f = pc::openregular(filename);
-  if (f == nullptr) errorexit(2);
+  FILE* file = pc::openregular(filename);
+  if (file == nullptr) errorexit(2);
+  filebytes f;
+  readall(file, f);
 
   // A zero divisor would fault; such a caller means "unscaled".
   if (xdivisor < 1) xdivisor = 1;
   if (ydivisor < 1) ydivisor = 1;
 
-  uint8_t bytes[sizeof(grfheadertype)];
-  grfheaderread header = readgrfheader(bytes, std::fread(bytes, 1, sizeof bytes, f));
+  grfheaderread header = readgrfheader(f.data.data(), f.data.size());
+  f.next = std::min(sizeof(grfheadertype), f.data.size());
   grfheadertype& h = header.fields;
   const int* check = header.check;
   setheadercolours(h, colourclass);
@@ -187,12 +211,8 @@ void drawgrf(const char* message, const char* filename, int16_t ink, int16_t pap
   h.bottomlimit = grfrules::bottomlimit(picturebottom(screeninfo.maxy), h.bottomlimit);
   drawframe(message, ink, paper);
   failures += drawoutline(f, h, check, ink, xdivisor, ydivisor);
-  if (failures != 0) {
-    std::fclose(f);
-    errorexit(3);
-  }
+  if (failures != 0) errorexit(3);
   drawfills(f, colourclass, paper, xdivisor, ydivisor);
 
   setfillstyle(EMPTY_FILL, ink);
-  std::fclose(f);
 }

@@ -31,7 +31,9 @@ int failuresfor(const char* name, const int check[4]) {
 
 }  // namespace
 
-grfheaderread readgrfheader(const uint8_t* data, size_t size) {
+// Kept apart from drawgrf, which may wait on a message (similar.cpp's
+// samepixels says why).
+[[gnu::noinline]] grfheaderread readgrfheader(const uint8_t* data, size_t size) {
   bytereader r{data, size};
   grfheaderread header{};
   grfheadertype& h = header.fields;

@@ -34,7 +34,8 @@ void loadpicture(const char* filename) {
   }
 }
 
-uint8_t showpcx(const char* filename) {
+// Kept apart from loadpicture, which may draw a GRF file instead.
+[[gnu::noinline]] uint8_t showpcx(const char* filename) {
   if (screeninfo.pcxdisplay < 0) {
     pcxnotice("CANNOT READ PCX FILE");
     return 0;

@@ -55,7 +55,9 @@ std::string pictureunder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-std::vector<NamedOutput> namedoutputs(const Options& o, const std::vector<ScriptLine>& script) {
+// Its loop over the script's lines kept apart from outputsapart (script.cpp's
+// takeline says why).
+[[gnu::noinline]] std::vector<NamedOutput> namedoutputs(const Options& o, const std::vector<ScriptLine>& script) {
   std::vector<NamedOutput> out;
   for (const OptionRow& row : optiontable()) {
     const std::string* path = pathvalue(row, o);

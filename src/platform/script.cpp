@@ -213,6 +213,27 @@ bool parseline(const std::string& raw, int source, std::vector<ScriptLine>& out,
 
 namespace {
 
+// The bytes of one line into raw, from its first byte c up to its line feed
+// or the end; false with a message for a NUL byte or a line too long. The
+// busy loop of reading a script, in a function of its own: a browser's
+// engine compiles its better code for a function whose loops run long, and
+// the whole of parselines would be a large one, called once.
+template <typename NextByte>
+[[gnu::noinline]] bool takeline(NextByte& next, int c, std::string& raw, std::string& msg) {
+  for (; c != EOF && c != '\n'; c = next()) {
+    if (c == 0) {
+      msg = "a NUL byte in the line";
+      return false;
+    }
+    if (raw.size() == maxscriptline) {
+      msg = "the line is longer than " + std::to_string(maxscriptline) + " bytes";
+      return false;
+    }
+    raw += static_cast<char>(c);
+  }
+  return true;
+}
+
 // Reads a script a line at a time from any source of bytes, so that a
 // script costs memory by its lines, never by the whole file or one endless
 // line.
@@ -228,20 +249,7 @@ bool parselines(NextByte next, const std::string& name, std::vector<ScriptLine>&
     int c = next();
     if (c == EOF) break;
     source++;
-    bool problem = false;
-    for (; c != EOF && c != '\n'; c = next()) {
-      if (c == 0) {
-        msg = "a NUL byte in the line";
-        problem = true;
-        break;
-      }
-      if (raw.size() == maxscriptline) {
-        msg = "the line is longer than " + std::to_string(maxscriptline) + " bytes";
-        problem = true;
-        break;
-      }
-      raw += static_cast<char>(c);
-    }
+    bool problem = !takeline(next, c, raw, msg);
     // A byte-order mark is an editor's, not part of the first line.
     if (first && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
     first = false;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -42,14 +44,26 @@ bool opentranscript(const std::string& path) {
   return file != nullptr;
 }
 
+// Each line goes out whole in one write: through the C library's buffer a
+// flush is a write of the buffer and another of nothing, which the browser
+// build makes two calls out to the file system.
 void transcriptline(const std::string& line) {
   if (!file) return;
+  char stamp[32];
+  int n = std::snprintf(stamp, sizeof stamp, "%.3f ", now());
+  std::string text = std::string(stamp, n > 0 ? static_cast<size_t>(n) : 0) + line + '\n';
   errno = 0;
-  if (std::fprintf(file, "%.3f %s\n", now(), line.c_str()) < 0 || std::fflush(file) != 0) {
-    int error = errno;
-    std::fclose(file);
-    file = nullptr;
-    outputfailed("transcript", fileerror(filepath, error));
+  for (size_t done = 0; done < text.size();) {
+    ssize_t wrote = ::write(fileno(file), text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      int error = wrote < 0 ? errno : EIO;
+      std::fclose(file);
+      file = nullptr;
+      outputfailed("transcript", fileerror(filepath, error));
+      return;
+    }
+    done += static_cast<size_t>(wrote);
   }
 }
 

@@ -58,8 +58,9 @@ void choosepicture(uint8_t source) {
 }
 
 // The level menu, one row per level of the table, each as wide as the
-// longest name.
-std::vector<const char*> levelitems() {
+// longest name. Made apart from the menus, which wait (similar.cpp's
+// samepixels says why), as is the saved screen.
+[[gnu::noinline]] std::vector<const char*> levelitems() {
   static std::vector<std::string> texts;
   size_t longest = 0;
   for (uint8_t l = 0; l < levels.count; l++) longest = std::max(longest, std::strlen(levels[l].name));
@@ -114,7 +115,7 @@ struct savedscreen {
 
 constexpr int bandrows = 25;
 
-void savescreen(savedscreen& saved) {
+[[gnu::noinline]] void savescreen(savedscreen& saved) {
   // The whole screen, not only the part the game uses: a PCX picture may
   // cover the columns and rows beyond it (Hercules, MCGA 640x480).
   const int right = getmaxx(), last = getmaxy();
@@ -127,7 +128,7 @@ void savescreen(savedscreen& saved) {
   getpalette(&saved.palette);
 }
 
-void restorescreen(savedscreen& saved) {
+[[gnu::noinline]] void restorescreen(savedscreen& saved) {
   // A PCX picture brings its own palette; the board was shown in the old one.
   if (screeninfo.colourclass == 0 || screeninfo.colourclass == 2) {
     palettetype now;
