@@ -4,7 +4,8 @@
 # menu waits, a puzzle waits and the page is hidden (headless chromium,
 # beside a static page, one that changes a few pixels 50 times a second
 # and one with a silent audio context), and a whole headless run in wasm
-# (the same program for node, with and without asyncify) against the native build. Each
+# (the same program for node, with and without asyncify) against the native build
+# and beside node's own start. Each
 # figure over RUNS runs (default 5): min / median / max, with the load
 # average; each workload is checked against its transcript first.
 # PAGE=0 skips the page in chromium (only the whole headless run).
@@ -95,6 +96,7 @@ for _ in $(seq "$runs"); do
     run "$v" node --no-experimental-fetch "$js" --headless K --seed 1 --script run.txt --transcript t.txt
     run "$v-start" node --no-experimental-fetch "$js" --version  # node and the module alone
   done
+  run node-alone node --no-experimental-fetch -e 0  # node's own start, which a page has not
 done
 echo "each run: $want"
 printf 'native: %s s CPU\n' "$(stats '%.2f' < "$work/native.times")"
@@ -104,4 +106,9 @@ for v in "${variants[@]}"; do
     "$(stats '%.2f' < "$work/$v.times")" "$(stats '%.2f' < "$work/$v-start.times")" \
     "$(stat -c %s "${js%.js}.wasm")"
 done
+printf "node's own start (node -e 0): %s s CPU\n" "$(stats '%.2f' < "$work/node-alone.times")"
+median() { stats '%s' | awk -F' / ' '{print $2}'; }
+n=$(median < "$work/native.times") a=$(median < "$work/async.times") s=$(median < "$work/node-alone.times")
+echo "the page's build against native, by medians: $(echo "$a / $n" | bc -l | xargs printf '%.1f') times;" \
+     "less node's own start: $(echo "($a - $s) / $n" | bc -l | xargs printf '%.1f') times"
 echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
