@@ -30,23 +30,14 @@ std::string grfproblem(const uint8_t* data, size_t size, const std::string& name
   if (size < sizeof(grfheadertype)) return "the file is too short to be a GRF picture";
   if (h.failures != 0) return "not a GRF picture (its header fails the format's tests)";
   if (grfnamefailures(h.check, name.c_str()) != 0) return "the file is bound to another name than " + name;
-  // The outline stream: its check bytes, before the data bytes they precede;
-  // EOF past the end, as the renderer reads it.
-  int checkpos[4];
-  grfcheckpositions(h.check, checkpos);
-  size_t at = sizeof(grfheadertype);
-  auto byte = [&] { return at < size ? data[at++] : (at++, -1); };
-  int failures = 0;
-  auto databyte = [&](int position) {
-    for (int i = 0; i < 4; i++)
-      if (checkpos[i] == position && byte() != h.check[i]) failures++;
-    return byte();
-  };
-  for (int position = 0; position < h.fields.datalength;) {
-    int value = databyte(position++);
-    if (value >= 0 && (value & 0xC0) == 0xC0) databyte(position++);
+  // The outline stream as the renderer reads it.
+  grfbytes in{data, size, sizeof(grfheadertype)};
+  grfoutline outline(in, h.check);
+  while (outline.position() < h.fields.datalength) {
+    int value = outline.databyte();
+    if (value >= 0 && (value & 0xC0) == 0xC0) outline.databyte();
   }
-  if (failures != 0) return "the picture data is damaged (its check bytes fail)";
+  if (outline.failures() != 0) return "the picture data is damaged (its check bytes fail)";
   return "";
 }
 

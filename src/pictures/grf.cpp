@@ -2,7 +2,6 @@
 // first, then the flood fills of the colour class in use.
 #include "pictures/grf.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,53 +34,21 @@ const cgashadetype cgashades[16] = {
     {3, 2}, {4, 2}, {5, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3},
 };
 
-// The whole file, read at once, and the place of the next byte: the format
-// is read a byte at a time, which through the C library costs a call a byte
-// (and in the browser a call out to the page's files for every few).
-struct filebytes {
+// Reads what the file holds at once, up to a read error, and closes it: the
+// format is read a byte at a time, which through the C library costs a call
+// a byte (and in the browser a call out to the page's files for every few).
+std::vector<uint8_t> readall(FILE* f) {
   std::vector<uint8_t> data;
-  size_t next = 0;
-  // The next byte, EOF once the file has run out (as fgetc).
-  int get() { return next < data.size() ? data[next++] : EOF; }
-};
-
-// Reads what the file holds, up to a read error, and closes it.
-void readall(FILE* f, filebytes& out) {
   uint8_t chunk[16384];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.data.insert(out.data.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
   std::fclose(f);
+  return data;
 }
 
 // Clamps a value the format leaves undefined into a table's range.
 int clampto(int value, int last) {
   return value < 0 ? 0 : (value > last ? last : value);
-}
-
-struct streamtype {
-  filebytes* file;
-  int position;  // data position of the next data byte
-  int checkpos[4];   // the data position each check byte stands before, -1 for none
-  int checkvalue[4];
-  int failures;
-};
-
-// Check bytes due before the data byte at the current position.
-void takecheckbytes(streamtype& s) {
-  for (int i = 0; i < 4; i++) {
-    if (s.checkpos[i] == s.position) {
-      int c = s.file->get();
-      if (c != s.checkvalue[i]) s.failures++;
-    }
-  }
-}
-
-// One data byte; past the end of the file EOF's low byte, 0xFF, stands in.
-uint8_t readdatabyte(streamtype& s) {
-  takecheckbytes(s);
-  int c = s.file->get();
-  s.position++;
-  return static_cast<uint8_t>(c);
 }
 
 // The header's colours, as the colour class in use takes them.
@@ -116,24 +83,20 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
 // data that failed. The outline and the fills are functions of their own,
 // apart from the waits of drawgrf's messages and errors, as similar.cpp's
 // samepixels says.
-[[gnu::noinline]] int drawoutline(filebytes& f, const grfheadertype& h, const int check[4], int16_t ink,
+[[gnu::noinline]] int drawoutline(grfbytes& f, const grfheadertype& h, const int check[4], int16_t ink,
                                   int16_t xdivisor, uint8_t ydivisor) {
-  streamtype s;
-  s.file = &f;
-  s.position = 0;
-  grfcheckpositions(check, s.checkpos);
-  for (int i = 0; i < 4; i++) s.checkvalue[i] = check[i];
-  s.failures = 0;
+  grfoutline s(f, check);
 
   const bool scaled = !(xdivisor == 1 && ydivisor == 1);
   const int right = h.rightlimit, bottom = h.bottomlimit;
   int x = h.firstx, y = h.starty;
-  while (s.position < h.datalength) {
-    uint8_t value = readdatabyte(s);
+  // Past the end of the file EOF's low byte, 0xFF, stands in.
+  while (s.position() < h.datalength) {
+    auto value = static_cast<uint8_t>(s.databyte());
     int count = 1;
     if ((value & 0xC0) == 0xC0) {
       count = value & 0x3F;
-      value = readdatabyte(s);
+      value = static_cast<uint8_t>(s.databyte());
     }
     if (value == 0xFF) {
       x += 8 * count;
@@ -156,14 +119,14 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
       y++;
     }
   }
-  return s.failures;
+  return s.failures();
 }
 
 // The fills, one seed at a time, until no whole record is left.
-[[gnu::noinline]] void drawfills(filebytes& f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
-  while (f.data.size() - f.next >= sizeof(grffilltype)) {
-    const uint8_t* record = &f.data[f.next];
-    f.next += sizeof(grffilltype);
+[[gnu::noinline]] void drawfills(grfbytes& f, uint8_t colourclass, int16_t paper, int16_t xdivisor, uint8_t ydivisor) {
+  while (f.at + sizeof(grffilltype) <= f.size) {
+    const uint8_t* record = f.data + f.at;
+    f.at += sizeof(grffilltype);
     grffilltype fill;
     fill.x = static_cast<int16_t>(static_cast<uint16_t>(record[0] | (record[1] << 8)));
     fill.y = static_cast<int16_t>(static_cast<uint16_t>(record[2] | (record[3] << 8)));
@@ -190,15 +153,14 @@ void drawframe(const char* message, int16_t ink, int16_t paper) {
   // Anything but a regular file does not open (a FIFO would block for good).
   FILE* file = pc::openregular(filename);
   if (file == nullptr) errorexit(2);
-  filebytes f;
-  readall(file, f);
+  const std::vector<uint8_t> data = readall(file);
 
   // A zero divisor would fault; such a caller means "unscaled".
   if (xdivisor < 1) xdivisor = 1;
   if (ydivisor < 1) ydivisor = 1;
 
-  grfheaderread header = readgrfheader(f.data.data(), f.data.size());
-  f.next = std::min(sizeof(grfheadertype), f.data.size());
+  grfheaderread header = readgrfheader(data.data(), data.size());
+  grfbytes f{data.data(), data.size(), sizeof(grfheadertype)};
   grfheadertype& h = header.fields;
   const int* check = header.check;
   setheadercolours(h, colourclass);

@@ -7,18 +7,6 @@
 
 namespace {
 
-// The file's bytes as getc and getw read them: EOF past the end.
-struct bytereader {
-  const uint8_t* data;
-  size_t size, at = 0;
-  int byte() { return at < size ? data[at++] : (at++, EOF); }
-  int word() {
-    int lo = byte(), hi = byte();
-    if (lo == EOF || hi == EOF) return EOF;
-    return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-  }
-};
-
 // How many of name checks 2, 3 and 4 read from the file fail for name.
 int failuresfor(const char* name, const int check[4]) {
   uint8_t expected[3];
@@ -34,7 +22,7 @@ int failuresfor(const char* name, const int check[4]) {
 // Kept apart from drawgrf, which may wait on a message (similar.cpp's
 // samepixels says why).
 [[gnu::noinline]] grfheaderread readgrfheader(const uint8_t* data, size_t size) {
-  bytereader r{data, size};
+  grfbytes r{data, size};
   grfheaderread header{};
   grfheadertype& h = header.fields;
   h.datalength = static_cast<int16_t>(r.word());
@@ -74,7 +62,17 @@ int grfnamefailures(const int check[4], const char* name) {
   return std::min(failuresfor(grfrules::checkedname(name).c_str(), check), failuresfor(name, check));
 }
 
-void grfcheckpositions(const int check[4], int positions[4]) {
+grfoutline::grfoutline(grfbytes& in, const int check[4]) : in_(in) {
   const int at[4] = {check[0], grfrules::checkposition2, grfrules::checkposition3, grfrules::checkposition4};
-  for (int i = 0; i < 4; i++) positions[i] = at[i] >= 0 && at[i] < grfrules::checkpositionlimit ? at[i] : -1;
+  for (int i = 0; i < 4; i++) {
+    checkpos_[i] = at[i] >= 0 && at[i] < grfrules::checkpositionlimit ? at[i] : -1;
+    checkvalue_[i] = check[i];
+  }
+}
+
+int grfoutline::databyte() {
+  for (int i = 0; i < 4; i++)
+    if (checkpos_[i] == position_ && in_.byte() != checkvalue_[i]) failures_++;
+  position_++;
+  return in_.byte();
 }
