@@ -140,6 +140,43 @@
     }
   }
 
+  // --- A printed sheet as a PNG of grey pixels. A sheet has millions of
+  // pixels, which a canvas would take in and encode in one long turn of the
+  // page; here the browser's own deflate takes the rows a band a turn, so
+  // that the page answers while a printout comes out.
+  const crctable = Array.from({ length: 256 }, (_, n) => {
+    for (let k = 0; k < 8; k++) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
+    return n >>> 0;
+  });
+  function pngchunk(type, data) {
+    const out = new Uint8Array(12 + data.length), view = new DataView(out.buffer);
+    view.setUint32(0, data.length);
+    for (let i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
+    out.set(data, 8);
+    let crc = 0xFFFFFFFF;
+    for (let i = 4; i < 8 + data.length; i++) crc = crctable[(crc ^ out[i]) & 255] ^ (crc >>> 8);
+    view.setUint32(8 + data.length, (crc ^ 0xFFFFFFFF) >>> 0);
+    return out;
+  }
+  async function greypng(rows, w, h) {
+    const deflate = new CompressionStream('deflate');  // zlib's format, as PNG has it
+    const compressed = new Response(deflate.readable).arrayBuffer();
+    const writer = deflate.writable.getWriter();
+    const band = 256 * 1024;
+    for (let at = 0; at < rows.length; at += band) {
+      await writer.write(rows.subarray(at, at + band));
+      await new Promise((r) => setTimeout(r, 0));  // the page's turn
+    }
+    await writer.close();
+    const header = new Uint8Array(13), view = new DataView(header.buffer);
+    view.setUint32(0, w);
+    view.setUint32(4, h);
+    header[8] = 8;  // bits a pixel; the zeros after: grey, deflate, the one filter method, not interlaced
+    const signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+    return new Blob([signature, pngchunk('IHDR', header), pngchunk('IDAT', new Uint8Array(await compressed)),
+                     pngchunk('IEND', new Uint8Array(0))], { type: 'image/png' });
+  }
+
   // --- The calls the game makes (src/platform/web/page.cpp).
   const page = {
     nextevent(heap, at) {
@@ -238,15 +275,11 @@
       else audio.ctx.resume();
     },
     offersheet(grey, w, h, name) {
-      const c = document.createElement('canvas');
-      c.width = w;
-      c.height = h;
-      const img = new ImageData(w, h);
-      // A pixel a step (the sheet has millions): grey in red, green and blue, opaque.
-      const pixels = new Uint32Array(img.data.buffer);
-      for (let i = 0; i < w * h; i++) pixels[i] = 0xFF000000 | (grey[i] * 0x010101);
-      c.getContext('2d').putImageData(img, 0, 0);
-      c.toBlob((blob) => {
+      // The game's memory is used again once this returns: the rows are
+      // taken now, each after its PNG filter byte (0, none).
+      const rows = new Uint8Array((w + 1) * h);
+      for (let y = 0; y < h; y++) rows.set(grey.subarray(y * w, (y + 1) * w), y * (w + 1) + 1);
+      greypng(rows, w, h).then((blob) => {
         const url = URL.createObjectURL(blob);
         const a = document.createElement('a');
         a.href = url;
@@ -255,7 +288,7 @@
         notes.appendChild(a);
         stats.prints.push({ name, size: blob.size });
         a.click();
-      }, 'image/png');
+      });
     },
   };
 
