@@ -5,7 +5,8 @@
 # beside a static page, one that changes a few pixels 50 times a second
 # and one with a silent audio context), and a whole headless run in wasm
 # (the same program for node, with and without asyncify) against the native build
-# and beside node's own start. Each
+# and beside node's own start, and the same run three times as long, whose
+# extra is the puzzles' own work without the program's start. Each
 # figure over RUNS runs (default 5): min / median / max, with the load
 # average; each workload is checked against its transcript first.
 # PAGE=0 skips the page in chromium (only the whole headless run).
@@ -54,24 +55,29 @@ echo "== a whole headless run: 120 MASTER puzzles started, each with two exchang
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp images/*.GRF images/*.PCX "$work/"
-{
+workload() {  # PUZZLES
   # The title cut short, the first picture, LEVEL, MASTER (three down from
   # NOVICE), START, and the puzzle begun.
   printf 'wait 100\nkey esc\nwait 700\nkey enter\nwait 300\nkey down\nkey down\nkey down\nkey enter\n'
   printf 'key down\nkey down\nkey down\nkey enter\nkey enter\nkey space\nkey space\nwait 10\n'
-  for _ in $(seq 120); do
+  for _ in $(seq "$1"); do
     # Two exchanges and a view; then Esc, LEVEL, MASTER again, START.
     printf 'key right\nkey space\nkey down\nkey space\nkey left\nkey space\nkey up\nkey space\nkey v\nkey a\nwait 10\n'
     printf 'key esc\nkey down\nkey down\nkey down\nkey enter\nkey enter\nkey enter\nkey space\nkey space\nwait 10\n'
   done
-} > "$work/run.txt"
+}
+workload 120 > "$work/run.txt"
+# The same three times over: what the longer run costs beyond the shorter
+# is the puzzles alone, without starting the program (node's start, and
+# compiling the wasm: a browser keeps that from one visit to the next).
+workload 360 > "$work/run360.txt"
 # What the run did, from its transcript: MASTER puzzles started, puzzles
 # that came to two exchanges, views.
 did() {
   awk '/LEVEL = 5 +SWAPS = +0 / {s++} /LEVEL = 5 +SWAPS = +2 / {x[s] = 1} /Unscrambling/ {v++}
        END {n = 0; for (k in x) n++; printf "%d started, %d with two exchanges, %d views\n", s, n, v}' "$1"
 }
-want="121 started, 120 with two exchanges, 120 views"
+want() { echo "$(($1 + 1)) started, $1 with two exchanges, $1 views"; }
 node_dir=build-web/src/platform/web
 # CPU seconds (user and system) of each round; the rounds take turns
 # between the builds, so that other work on the machine weighs on each alike.
@@ -83,22 +89,26 @@ run() {  # NAME COMMAND...
   awk '{print $1 + $2}' "$work/t" >> "$work/$name.times"
   # A workload run must leave its transcript (a refused command line leaves none).
   [[ " $* " != *" --transcript "* ]] && return
-  if [ ! -s "$work/t.txt" ] || [ "$(did "$work/t.txt")" != "$want" ]; then
-    echo "measure-web: the $name run did not do what it should: $(did "$work/t.txt") (want $want)" >&2
+  local puzzles=120
+  [[ " $* " == *" run360.txt "* ]] && puzzles=360
+  if [ ! -s "$work/t.txt" ] || [ "$(did "$work/t.txt")" != "$(want $puzzles)" ]; then
+    echo "measure-web: the $name run did not do what it should: $(did "$work/t.txt") (want $(want $puzzles))" >&2
     exit 1
   fi
 }
 variants=(plain async asyncall)
 for _ in $(seq "$runs"); do
   run native "$exe" --headless K --seed 1 --script run.txt --transcript t.txt
+  run native360 "$exe" --headless K --seed 1 --script run360.txt --transcript t.txt
   for v in "${variants[@]}"; do
     js=$PWD/$node_dir/tilven-node-$v.js
     run "$v" node --no-experimental-fetch "$js" --headless K --seed 1 --script run.txt --transcript t.txt
     run "$v-start" node --no-experimental-fetch "$js" --version  # node and the module alone
+    [ "$v" != async ] || run async360 node --no-experimental-fetch "$js" --headless K --seed 1 --script run360.txt --transcript t.txt
   done
   run node-alone node --no-experimental-fetch -e 0  # node's own start, which a page has not
 done
-echo "each run: $want"
+echo "each run: $(want 120)"
 printf 'native: %s s CPU\n' "$(stats '%.2f' < "$work/native.times")"
 for v in "${variants[@]}"; do
   js=$node_dir/tilven-node-$v.js
@@ -111,4 +121,7 @@ median() { stats '%s' | awk -F' / ' '{print $2}'; }
 n=$(median < "$work/native.times") a=$(median < "$work/async.times") s=$(median < "$work/node-alone.times")
 echo "the page's build against native, by medians: $(echo "$a / $n" | bc -l | xargs printf '%.1f') times;" \
      "less node's own start: $(echo "($a - $s) / $n" | bc -l | xargs printf '%.1f') times"
+n3=$(median < "$work/native360.times") a3=$(median < "$work/async360.times")
+printf 'the same with 360 puzzles: native %s s, the page'"'"'s build %s s CPU (medians)\n' "$n3" "$a3"
+echo "the 240 puzzles more alone, the page's build against native: $(echo "($a3 - $a) / ($n3 - $n)" | bc -l | xargs printf '%.1f') times"
 echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
