@@ -44,6 +44,7 @@ if [ "$with_page" != 0 ]; then
   echo "navigation to the start overlay | $(figure readyMs '%.0f ms')"
   echo "start to the title's first frame | $(figure startToFirstFrameMs '%.0f ms')"
   echo "load to the title's first frame | $(figure loadToFirstFrameMs '%.0f ms')"
+  echo "the page's longest turn while a picture prints | $(figure printLongestTaskMs '%.0f ms') (0: none of 50 ms or more)"
   for f in staticCanvas blinkCanvas audioContext menu puzzle tune hiddenMenu hiddenPuzzle; do
     echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')"
   done

@@ -7,7 +7,8 @@
 // and the CPU of all of chromium's processes together (and of the page's
 // main thread) while the title tune plays, while the picker's menu waits,
 // while a keyboard puzzle waits with its cursor blinking, and at the menu and
-// in the puzzle with the page hidden; beside them, in the same browser, three
+// in the puzzle with the page hidden, and the page's longest turn while a
+// picture prints; beside them, in the same browser, three
 // yardsticks: a static page that shows a canvas of the same size and does
 // nothing, the same changing a few pixels every 20 ms, as the blinking
 // cursor does, and the same with a running audio context of the page's
@@ -114,6 +115,13 @@ async function run(server) {
     let transferred = 0;
     cdp.send('Network.enable');
     cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
+    // The page's turns of 50 ms and more (the browser's long tasks).
+    await page.addInitScript(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push({ at: e.startTime, ms: e.duration });
+      }).observe({ type: 'longtask', buffered: true });
+    });
     const port = server.address().port;
     await page.goto(`http://127.0.0.1:${port}/index.html?arg=--no-mouse&arg=--transcript=/t.txt`);
     await page.waitForFunction(() => window.tilven.stats.ready > 0, null, { timeout: 20000 });
@@ -171,6 +179,31 @@ async function run(server) {
     await hide(true);
     await page.waitForTimeout(1000);
     await measure(cdp, 'hiddenPuzzle', stillPuzzle);
+    await hide(false);
+
+    // PRINT from the menu that Esc opens (two rows up from START), to LPT1:
+    // the longest turn of the page from the choice of the port until the
+    // sheet is offered and a second after (0: none of 50 ms or more).
+    const after = (await transcript()).length;  // only what is drawn from here on counts
+    const drawn = async (text) => {
+      for (let i = 0; i < 100 && !(await transcript()).slice(after).includes(text); i++) await page.waitForTimeout(100);
+      return (await transcript()).slice(after).includes(text);
+    };
+    await page.keyboard.press('Escape');
+    const menu = await drawn('"  PRINT"');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    const ports = await drawn('DOT-MATRIX LPT1');
+    const from = await page.evaluate(() => performance.now());
+    await page.keyboard.press('Enter');
+    const printed = await page.waitForFunction(() => window.tilven.stats.prints.length > 0, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    await page.waitForTimeout(1000);
+    const longest = await page.evaluate((t) => Math.max(0, ...window.longTasks.filter((l) => l.at >= t)
+      .map((l) => l.ms)), from);
+    if (menu && ports && printed) record('printLongestTaskMs', Math.round(longest));
+    else missed.push('printLongestTaskMs');
   } finally {
     await browser.close();
   }
