@@ -288,6 +288,10 @@
         notes.appendChild(a);
         stats.prints.push({ name, size: blob.size });
         a.click();
+      }).catch((e) => {  // a browser without CompressionStream (before 2023)
+        const d = document.createElement('div');
+        d.textContent = 'Not printed: ' + name + ' (' + e.message + ')';
+        notes.appendChild(d);
       });
     },
   };
