@@ -189,10 +189,11 @@ class Browser : public ::testing::Test {
   // tune: whether the game gets as far as its title; touch: WxH for a
   // phone's viewport, touch only.
   std::string browser(const std::string& args, const fs::path& script, const fs::path& expected, bool tune = true,
-                      const std::string& touch = "") {
+                      const std::string& touch = "", bool deployduringinstall = false) {
     support::outcome o = support::run(TILVEN_SOURCE_DIR "/tests/browser",
-                                      {"/usr/bin/env", "TILVEN_ARGS=" + args, "TILVEN_TOUCH=" + touch, "node",
-                                       "play.js", site.string(), script.string(), expected.string()});
+                                      {"/usr/bin/env", "TILVEN_ARGS=" + args, "TILVEN_TOUCH=" + touch,
+                                       std::string("TILVEN_DEPLOY_DURING_INSTALL=") + (deployduringinstall ? "1" : ""),
+                                       "node", "play.js", site.string(), script.string(), expected.string()});
     std::string report = o.out + o.err;
     EXPECT_EQ(o.status, 0) << report;
     EXPECT_NE(report.find("\"errors\":[]"), std::string::npos) << report;
@@ -369,6 +370,18 @@ TEST_F(Browser, FatalErrorShowsTheGamesMessageAndPlayAgain) {
 // it), and loaded again offline, the game starts and a puzzle is played to
 // its banner.
 TEST_F(Browser, OfflineAfterOneVisitAPuzzleIsPlayed) { play(false, true); }
+
+// A new build put up while the first visit's worker keeps the site: no cache
+// holds the pages of two builds (that worker gives up), and the next visit
+// keeps the new build, which then starts without the network.
+TEST_F(Browser, ABuildPutUpWhileTheSiteIsKeptIsKeptWholeOnTheNextVisit) {
+  support::writefile(dir / "browser.txt", "kept\nreload\noffline\nreload\nkept\n");
+  std::string report = browser("", dir / "browser.txt", dir / "none.png", true, "", true);
+  EXPECT_NE(report.find("\"kept\":[{\"page\":\"first\",\"controlled\":false,\"mixed\":[]},"
+                        "{\"page\":\"next\",\"controlled\":true,\"mixed\":[]}]"),
+            std::string::npos)
+      << report;
+}
 
 // A finger's lines as the headless program's: a tap is a click whose press
 // and release reach the driver together, so the game sees the release (a

@@ -32,11 +32,14 @@
 // EXPECTED.png), asks yes|no (whether leaving the page now would ask
 // first), clear (no control or note of the page lies over the picture, every
 // control is in the window, and a touch screen has the touch controls), offline (once the service worker keeps
-// the site, the network goes away).
+// the site, the network goes away), kept (once the service worker has kept
+// the site or failed to: which build the page is, whether a worker controls
+// it, and any cache holding another build's page).
 //
 // Prints one JSON line with what it saw; exits 0 when every check held.
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -57,8 +60,11 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.webmanifest': 'application/manifest+json' };
 
 // After a "newbuild" line the server gives another build of the site: its
-// worker has another cache name, its page a mark.
+// worker has another cache name, its page a mark. With
+// TILVEN_DEPLOY_DURING_INSTALL set, that build is put up while the first
+// visit's worker fills its cache.
 let nextBuild = false;
+const deployDuringInstall = !!process.env.TILVEN_DEPLOY_DURING_INSTALL;
 
 function serve(dir) {
   const server = http.createServer((req, res) => {
@@ -72,10 +78,17 @@ function serve(dir) {
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     const base = path.basename(file);
+    // The worker fills its cache with requests that bypass the browser's
+    // cache: the first of them may find the next build put up.
+    if (deployDuringInstall && req.headers['cache-control'] === 'no-cache') nextBuild = true;
     if (nextBuild && (base === 'sw.js' || base === 'index.html')) {
-      const text = fs.readFileSync(file, 'utf8');
-      res.end(base === 'sw.js' ? text.replace(/(const cacheName = '[^']*)'/, "$1-next'")
-                               : text + '<!-- the next build -->\n');
+      const index = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+      const marked = index + '<!-- the next build -->\n';
+      const sum = (text) => crypto.createHash('sha256').update(text).digest('hex');
+      res.end(base === 'sw.js'
+        ? fs.readFileSync(file, 'utf8').replace(/(const cacheName = '[^']*)'/, "$1-next'")
+          .replaceAll(sum(index), sum(marked))
+        : marked);
       return;
     }
     fs.createReadStream(file).pipe(res);
@@ -330,6 +343,27 @@ async function main() {
           throw new Error('the new build never took over: ' + names);
         result.checks.newbuild = await page.evaluate(() =>
           new XMLSerializer().serializeToString(document).includes('the next build'));
+      } else if (w[0] === 'kept') {
+        // Once the worker has kept the site or failed to: which build the
+        // page is, whether a worker controls it, and any build's cache
+        // that holds another build's page.
+        await page.waitForFunction(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return !r || !r.installing;
+        }, null, { timeout: 20000, polling: 100 });
+        (result.checks.kept = result.checks.kept || []).push(await page.evaluate(async () => {
+          const mixed = [];
+          for (const name of await caches.keys()) {
+            const cache = await caches.open(name);
+            for (const file of ['./', 'index.html']) {
+              const hit = await cache.match(file);
+              const next = hit && (await hit.text()).includes('the next build');
+              if (hit && next !== name.endsWith('-next')) mixed.push(name + ' ' + file);
+            }
+          }
+          return { page: new XMLSerializer().serializeToString(document).includes('the next build') ? 'next' : 'first',
+                   controlled: !!navigator.serviceWorker.controller, mixed };
+        }));
       } else if (w[0] === 'offline') {
         // The worker controls the page once it has cached the site.
         await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
