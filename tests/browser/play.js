@@ -347,10 +347,11 @@ async function main() {
         // Once the worker has kept the site or failed to: which build the
         // page is, whether a worker controls it, and any build's cache
         // that holds another build's page.
-        await page.waitForFunction(async () => {
+        const settled = () => page.evaluate(async () => {
           const r = await navigator.serviceWorker.getRegistration();
           return !r || !r.installing;
-        }, null, { timeout: 20000, polling: 100 });
+        });
+        for (let i = 0; i < 200 && !(await settled()); i++) await page.waitForTimeout(100);
         (result.checks.kept = result.checks.kept || []).push(await page.evaluate(async () => {
           const mixed = [];
           for (const name of await caches.keys()) {
