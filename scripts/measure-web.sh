@@ -67,7 +67,7 @@ workload() {  # PUZZLES
     printf 'key esc\nkey down\nkey down\nkey down\nkey enter\nkey enter\nkey enter\nkey space\nkey space\nwait 10\n'
   done
 }
-workload 120 > "$work/run.txt"
+workload 120 > "$work/run120.txt"
 # The same three times over: what the longer run costs beyond the shorter
 # is the puzzles alone, without starting the program (node's start, and
 # compiling the wasm: a browser keeps that from one visit to the next).
@@ -90,8 +90,9 @@ run() {  # NAME COMMAND...
   awk '{print $1 + $2}' "$work/t" >> "$work/$name.times"
   # A workload run must leave its transcript (a refused command line leaves none).
   [[ " $* " != *" --transcript "* ]] && return
-  local puzzles=120
-  [[ " $* " == *" run360.txt "* ]] && puzzles=360
+  # The script's name says how many puzzles it plays.
+  [[ " $* " =~ \ run([0-9]+)\.txt\  ]] || { echo "measure-web: no workload in: $*" >&2; exit 1; }
+  local puzzles=${BASH_REMATCH[1]}
   if [ ! -s "$work/t.txt" ] || [ "$(did "$work/t.txt")" != "$(want $puzzles)" ]; then
     echo "measure-web: the $name run did not do what it should: $(did "$work/t.txt") (want $(want $puzzles))" >&2
     exit 1
@@ -99,11 +100,11 @@ run() {  # NAME COMMAND...
 }
 variants=(plain async asyncall)
 for _ in $(seq "$runs"); do
-  run native "$exe" --headless K --seed 1 --script run.txt --transcript t.txt
+  run native "$exe" --headless K --seed 1 --script run120.txt --transcript t.txt
   run native360 "$exe" --headless K --seed 1 --script run360.txt --transcript t.txt
   for v in "${variants[@]}"; do
     js=$PWD/$node_dir/tilven-node-$v.js
-    run "$v" node --no-experimental-fetch "$js" --headless K --seed 1 --script run.txt --transcript t.txt
+    run "$v" node --no-experimental-fetch "$js" --headless K --seed 1 --script run120.txt --transcript t.txt
     run "$v-start" node --no-experimental-fetch "$js" --version  # node and the module alone
     [ "$v" != async ] || run async360 node --no-experimental-fetch "$js" --headless K --seed 1 --script run360.txt --transcript t.txt
   done

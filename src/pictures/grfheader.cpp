@@ -38,7 +38,7 @@ int failuresfor(const char* name, const int check[4]) {
   h.guard4 = static_cast<int16_t>(r.word());
   // Guard words 1 and 2 straddle the first threshold, 3 and 4 the second.
   header.failures = !(h.guard1 > grfrules::guardthreshold1) + !(h.guard2 < grfrules::guardthreshold1) +
-              !(h.guard3 > grfrules::guardthreshold2) + !(h.guard4 < grfrules::guardthreshold2);
+                    !(h.guard3 > grfrules::guardthreshold2) + !(h.guard4 < grfrules::guardthreshold2);
   h.rightlimit = static_cast<int16_t>(r.word());
   h.bottomlimit = static_cast<int16_t>(r.word());
   for (uint8_t& p : h.palette) p = static_cast<uint8_t>(r.byte());

@@ -22,7 +22,7 @@ struct grfbytes {
 
 struct grfheaderread {
   grfheadertype fields;  // a byte read past the end of the file is 0xFF, a word -1;
-                         // the name checks and reserved bytes are left 0
+                         // the name checks and the bytes between and after them are left 0
   int check[4];          // the four name checks; EOF read past the end
   int failures;          // guard words and stamp bytes that fail the format's tests
 };

@@ -71,10 +71,10 @@ struct printerport {
   int fd = -1;                        // a file, written directly
   std::vector<unsigned char> buffer;  // of that file
   std::shared_ptr<printerqueue> queue;  // a device or pipe, written by its own thread
+  unsigned long sent = 0;             // bytes the program has sent it, taken or not
 };
 
 printerport ports[portcount];
-unsigned long sent[portcount];  // bytes the program has sent to each port
 bool exitflushregistered = false;
 
 const char* const defaultdevices[portcount] = {"/dev/lp0", "/dev/lp1"};
@@ -249,8 +249,8 @@ void openport(int port) {
 }
 
 int printbyte(int port, unsigned char abyte) {
-  sent[port]++;
   printerport& p = ports[port];
+  p.sent++;
   if (!p.opened) openport(port);
   if (p.failed) return statusfailed;
   if (p.queue != nullptr) {
@@ -309,6 +309,6 @@ void setprintertarget(int port, const std::string& path) {
   ports[port].target = path;
 }
 
-unsigned long printedbytes(int port) { return port >= 0 && port < portcount ? sent[port] : 0; }
+unsigned long printedbytes(int port) { return port >= 0 && port < portcount ? ports[port].sent : 0; }
 
 }  // namespace pc

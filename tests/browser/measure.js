@@ -136,10 +136,12 @@ async function run(server) {
     const transcript = () => page.evaluate(() => {
       try { return Module.FS.readFile('/t.txt', { encoding: 'utf8' }); } catch (e) { return ''; }
     });
-    const shows = async (text) => (await transcript()).includes(text);
-    const until = async (text) => {
-      for (let i = 0; i < 300 && !(await shows(text)); i++) await page.waitForTimeout(100);
-      return shows(text);
+    // Whether the transcript shows text (from character `from` on), and the
+    // same waited for, up to 30 s.
+    const shows = async (text, from = 0) => (await transcript()).slice(from).includes(text);
+    const until = async (text, from = 0) => {
+      for (let i = 0; i < 300 && !(await shows(text, from)); i++) await page.waitForTimeout(100);
+      return shows(text, from);
     };
     const hide = (hidden) => page.evaluate((h) => {
       // Headless chromium never hides a tab; the page is told it is hidden
@@ -185,16 +187,12 @@ async function run(server) {
     // the longest turn of the page from the choice of the port until the
     // sheet is offered and a second after (0: none of 50 ms or more).
     const after = (await transcript()).length;  // only what is drawn from here on counts
-    const drawn = async (text) => {
-      for (let i = 0; i < 100 && !(await transcript()).slice(after).includes(text); i++) await page.waitForTimeout(100);
-      return (await transcript()).slice(after).includes(text);
-    };
     await page.keyboard.press('Escape');
-    const menu = await drawn('"  PRINT"');
+    const menu = await until('"  PRINT"', after);
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('Enter');
-    const ports = await drawn('DOT-MATRIX LPT1');
+    const ports = await until('DOT-MATRIX LPT1', after);
     const from = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
     const printed = await page.waitForFunction(() => window.tilven.stats.prints.length > 0, null, { timeout: 30000 })

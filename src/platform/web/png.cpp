@@ -1,7 +1,7 @@
 // In the browser there is no file to write a screenshot to: the page's
 // pictures are its canvas, and the PRINT sheets go out as PNGs the page
-// makes itself (tilven-page.js). A screenshot asked for all the same (--screenshot, a
-// script's shot line) is reported as not written.
+// makes itself (tilven-page.js). A screenshot asked for all the same
+// (--screenshot, a script's shot line) is reported as not written.
 #include "platform/png.h"
 
 namespace pc {
