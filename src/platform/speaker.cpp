@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/clock.h"
@@ -44,6 +45,7 @@ struct SpeakerPorts {
   // What the sinks were last told.
   bool sounding = false;
   uint16_t sounddivisor = 0;
+  double changed = -std::numeric_limits<double>::infinity();
 };
 
 SpeakerPorts& ports() {
@@ -66,6 +68,7 @@ void announce() {
   p.sounding = on;
   p.sounddivisor = p.divisor;
   SpeakerChange change{now(), on, p.divisor};
+  p.changed = change.ms;
   // A sink may remove itself while being told; walk a copy.
   std::vector<SpeakerSink*> list = sinks();
   for (SpeakerSink* s : list) s->speakerchange(change);
@@ -86,6 +89,8 @@ void removespeakersink(SpeakerSink* sink) {
 bool speakeron() { return ports().sounding; }
 
 uint16_t speakerdivisor() { return ports().divisor; }
+
+double speakerchanged() { return ports().changed; }
 
 }  // namespace pc
 

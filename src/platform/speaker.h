@@ -27,5 +27,7 @@ void addspeakersink(SpeakerSink* sink);
 void removespeakersink(SpeakerSink* sink);
 bool speakeron();
 uint16_t speakerdivisor();
+// When the speaker last changed, on the clock in use (-infinity: never).
+double speakerchanged();
 
 }  // namespace pc

@@ -23,6 +23,7 @@
 #include "platform/png.h"
 #include "support/planner.h"
 #include "support/run.h"
+#include "support/transcript.h"
 
 namespace {
 
@@ -212,6 +213,28 @@ class Browser : public ::testing::Test {
 };
 
 TEST_F(Browser, KeyboardPuzzleFromTitleToBannerAndQuit) { play(false); }
+
+// A page in a tab behind others: the title tune keeps its time (its
+// rests no longer than the headless program's), and once nothing sounds the
+// page rests until it is shown again, at the picker and in a keyboard
+// puzzle with its cursor blinking; shown again, it takes the next keys.
+TEST_F(Browser, AHiddenPageKeepsTheTunesTimeAndRestsUntilShown) {
+  support::writefile(dir / "headless.txt", "wait 15000\nkey space\nwait 100\n");
+  auto r = support::tilven(dir, {"--headless", "--no-mouse", "--script", "headless.txt", "--transcript", "t.txt"});
+  ASSERT_EQ(r.status, 0);
+  const double title = 14000;  // ms of the tune that play while the page is hidden
+  double heard = support::silence(support::readfile(dir / "t.txt"), title);
+
+  support::writefile(dir / "browser.txt", "hidden 15000\ntranscript " + (dir / "page.txt").string() +
+                                              "\nnow key space\nwait 100\nhidden 6000\n" + topicture("TILVEN.GRF") +
+                                              "key enter\nwait 100\n" + tokids() +
+                                              "key enter\nwait 100\nkey space\nwait 2000\nhidden 6000\n"
+                                              "key right\nkey space\n");
+  std::string report = browser("--no-mouse --transcript=/t.txt", dir / "browser.txt", dir / "none.png");
+  EXPECT_LT(support::silence(support::readfile(dir / "page.txt"), title), heard + 300) << report;
+  EXPECT_NE(report.find("\"hiddenRests\":["), std::string::npos) << report;
+  EXPECT_NE(report.find(",0,0]"), std::string::npos) << report;
+}
 
 // A picture of the player's own is kept over a reload and listed; PRINT
 // offers the sheet that printpreview makes of the same printer bytes.

@@ -17,7 +17,10 @@
 // screenshot FILE (the whole page as a PNG, as for the docs), click
 // SELECTOR (clicks that element of the page), viewport W H (the window
 // resized to W x H pixels),
-// silence MS (waits so long that the audio clock stops),
+// silence MS (waits so long that the audio clock stops), hidden MS (the
+// page told it is hidden for MS, as a browser tells a page in a tab behind
+// others; the rests it makes in the last half of that are counted),
+// transcript FILE (the game's transcript so far, from /t.txt, written to FILE),
 // sound (what the game plays next must still be heard), stray key NAME and
 // stray click X Y (input the game's wait may not take, such as a key in a
 // menu worked by the mouse: the page must answer within a second). Like a
@@ -158,11 +161,14 @@ async function main() {
       return { x: r.left + (Math.floor(mx / units) + 0.5) * r.width / c.width,
                y: r.top + (my + 0.5) * r.height / c.height };
     }, [mx, my]);
-    // The page has had its turn since `before` rests, within a second.
-    async function answers(before) {
+    // The page has had its turn since `before` rests (or rests now, as a
+    // page at rest for a second between two looks at its input does),
+    // within a second.
+    async function answers(before, orresting = false) {
       const t0 = Date.now();
       const late = new Promise((r) => setTimeout(() => r(false), 1000));
-      const turn = page.waitForFunction((n) => window.tilven.stats.rests > n, before, { timeout: 1000, polling: 5 })
+      const turn = page.waitForFunction(([n, r]) => window.tilven.stats.rests > n || (r && window.tilven.stats.resting),
+                                        [before, orresting], { timeout: 1000, polling: 5 })
         .then(() => true, () => false);
       const ok = await Promise.race([turn, late]);
       return ok ? Date.now() - t0 : -1;
@@ -253,7 +259,7 @@ async function main() {
         if (ms >= 0) {
           await page.waitForTimeout(300);
           const later = await Promise.race([stats(), new Promise((r) => setTimeout(() => r(null), 1000))]);
-          const again = later ? await answers(later.rests) : -1;
+          const again = later ? await answers(later.rests, true) : -1;
           ms = again < 0 ? -1 : Math.max(ms, again);
         }
         result.checks.stray = (result.checks.stray || []).concat([ms]);
@@ -371,6 +377,21 @@ async function main() {
                                    { timeout: 20000 });
         await context.setOffline(true);
         result.checks.offline = true;
+      } else if (w[0] === 'hidden') {
+        // Headless chromium never hides a page of its own.
+        const hide = (h) => page.evaluate((h) => {
+          Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, h);
+        await hide(true);
+        await page.waitForTimeout(Number(w[1]) / 2);
+        const before = (await stats()).rests;
+        await page.waitForTimeout(Number(w[1]) / 2);
+        result.checks.hiddenRests = (result.checks.hiddenRests || []).concat([(await stats()).rests - before]);
+        await hide(false);
+      } else if (w[0] === 'transcript') {
+        fs.writeFileSync(w.slice(1).join(' '),
+                         await page.evaluate(() => Module.FS.readFile('/t.txt', { encoding: 'utf8' })));
       } else if (w[0] === 'silence') {
         await page.waitForTimeout(Number(w[1]));
         result.checks.asleep = await page.evaluate(() => window.tilven.audioState());

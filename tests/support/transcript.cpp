@@ -70,4 +70,18 @@ std::vector<std::string> textevents(const std::string& transcript) {
   return out;
 }
 
+double silence(const std::string& transcript, double within) {
+  double first = -1, off = -1, all = 0;
+  for (const event& e : events(transcript)) {
+    if (e.text == "speaker off") {
+      off = e.ms;
+    } else if (e.text.rfind("speaker on", 0) == 0) {
+      if (first < 0) first = e.ms;
+      if (off >= 0 && off < first + within) all += e.ms - off;
+      off = -1;
+    }
+  }
+  return all;
+}
+
 }  // namespace support

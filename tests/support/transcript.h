@@ -26,4 +26,8 @@ std::vector<std::string> texts(const std::string& transcript);
 // The text lines without their clock: `text X Y SIZE "STRING"`.
 std::vector<std::string> textevents(const std::string& transcript);
 
+// The silences between two tones (speaker off, then on) that begin within
+// ms of the first tone, in all: ms.
+double silence(const std::string& transcript, double within);
+
 }  // namespace support

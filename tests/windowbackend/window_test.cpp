@@ -239,6 +239,24 @@ TEST_F(Window, SigtermEndsWithItsStatusAndWritesTheOutputs) {
   EXPECT_TRUE(fs::exists(dir_ / "end.png"));
 }
 
+// A window behind others (unmapped, as a desktop hides a window on another
+// workspace): the title tune keeps its time, its rests no longer than the
+// headless program's (its first 26 s: from 22 s on, short rests between
+// most notes).
+TEST_F(Window, HiddenItsTuneKeepsItsTime) {
+  if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  std::ofstream(dir_ / "title.txt") << "wait 27000\n";
+  auto r = support::tilven(dir_, {"--headless", "--script", "title.txt", "--transcript", "headless.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const double title = 26000;  // ms of the tune that play while the window is hidden
+  double heard = support::silence(readfile(dir_ / "headless.txt"), title);
+  game("", "findwindow; waitfor TILVEN; xdotool windowunmap \"$W\"; sleep 27\nkill -TERM $P\n");
+  EXPECT_EQ(status(), 128 + 15) << log();
+  // A late wake shortens a rest (the note after it starts on time); only a
+  // rest drawn out is wrong.
+  EXPECT_LT(support::silence(readfile(dir_ / "t.txt"), title), heard + 300) << log();
+}
+
 }  // namespace
 
 namespace {

@@ -72,11 +72,13 @@ class Window : public Backend {
       present(t, true);
       if (t >= end) break;
       double until = end;
-      // Nobody sees the window and nothing sounds: the waits of a loop
-      // (a blinking cursor) are slept out together, a tenth of a second at
-      // a time; the waits that follow run on from their ends and pass at
-      // once. An event still wakes the program at once.
-      if (presenter_ && !presenter_->seen() && !speakeron() && std::isinf(player_.due()) &&
+      // Nobody sees the window and nothing has sounded for a while (the
+      // rests of a tune are heard): the waits of a loop (a blinking cursor)
+      // are slept out together, a tenth of a second at a time; the waits
+      // that follow run on from their ends and pass at once. An event still
+      // wakes the program at once.
+      if (presenter_ && !presenter_->seen() && !speakeron() && t - speakerchanged() >= hushms &&
+          std::isinf(player_.due()) &&
           std::ceil(t / coarse) * coarse > until) {
         until = std::ceil(t / coarse) * coarse;
         owing_ = true;
@@ -338,6 +340,7 @@ class Window : public Backend {
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
   static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
+  static constexpr double hushms = 2000.0;   // ms of silence before they step so (as the sound device is kept)
   static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;

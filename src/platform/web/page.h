@@ -18,8 +18,9 @@ struct Event {
 
 // The next waiting event; type none when there is none.
 Event nextevent();
-// Gives the browser its turn for up to ms milliseconds: an input event ends
-// the rest early. The game's stack is kept meanwhile (ASYNCIFY). state:
+// Gives the browser its turn for up to ms milliseconds (infinite: until
+// something comes): an input event, or the page shown or hidden, ends the
+// rest early. The game's stack is kept meanwhile (ASYNCIFY). state:
 // quiet when the program has looked for input since the last that came and
 // found nothing new, idle when besides no key waits unread.
 enum RestState : int { quiet = 1, idle = 2 };

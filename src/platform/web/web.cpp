@@ -3,7 +3,7 @@
 // the backend rests, which hands the browser its turn (ASYNCIFY keeps the
 // game's stack meanwhile). The canvas is drawn about once a frame of the
 // display at most, only when something visible changed, and not while the
-// page is hidden.
+// page is hidden; a hidden page that makes no sound rests until it is shown.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -56,41 +56,31 @@ class Page : public Backend {
   // next to no work of the program between (the notes of a tune, the steps
   // of a blinking cursor) runs on from that end, so the lateness of a wake
   // never adds up. Each step rests until the wait's end or the next tick
-  // for a tick handler, or until the sound or the screen needs the page;
-  // the speaker cannot change before that end, so its sound is rendered up
-  // to there first.
+  // for a tick handler, or until the sound, the printer or the screen needs
+  // the page; the speaker cannot change before that end, so its sound is
+  // rendered up to there first.
   void wait(double ms) override {
     double t = now();
     double behind = t - lastend_;
-    bool runon = behind >= 0 && (behind < catchup || owing_) && t - lastreturn_ < follow &&
-                 !(owing_ && speakeron());
-    double from = runon ? lastend_ : t;
-    if (!runon) owing_ = false;
-    double end = from + std::max(ms, 0.0);
+    bool runon = behind >= 0 && behind < catchup && t - lastreturn_ < follow;
+    double end = (runon ? lastend_ : t) + std::max(ms, 0.0);
     for (;;) {
       if (pump()) foundnothing_ = false;
       t = moveclock();
       present(end - t >= framegap);
       if (t >= end) break;
-      double until = end;
-      // Nobody sees the page and nothing sounds: the waits of a loop (a
-      // blinking cursor) are slept out together, a second at a time (the
-      // browser wakes a hidden page no more often); the waits that follow
-      // run on from their ends and pass at once.
-      if (web::hidden() && !speakeron() && std::isinf(player_.due()) &&
-          std::ceil(t / coarse) * coarse > until) {
-        until = std::ceil(t / coarse) * coarse;
-        owing_ = true;
-      } else {
-        owing_ = false;
-      }
+      // Nobody sees the page and nobody hears it: it rests until it is
+      // shown again (or input comes). What the program would have shown
+      // meanwhile (the steps of a blinking cursor) is not made up: the wait
+      // ends late, and the waits after it start afresh.
+      double until = unseen() ? inf : end;
       if (gettickhandler()) until = std::min(until, nexttick(t));
       feedwebaudio(until);
       // The rest is whole: a browser's timer set to the whole millisecond
       // after the end fires about a millisecond after it (under 5 ms on a
       // busy machine), and a late end is made up by the waits that run on
       // from it, so a tune keeps its time.
-      double wake = std::min(until, t + webaudiodue(t));
+      double wake = std::min({until, t + webaudiodue(t), t + webprinterdue(t)});
       if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
     }
     lastend_ = end;
@@ -128,10 +118,10 @@ class Page : public Backend {
     // Rest until an event comes, or until the program could see anything
     // change without one (a script line falling due, a tick for a tick
     // handler), or the sound needs feeding.
-    double until = t + longestrest;
+    double until = unseen() ? inf : t + longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
     if (gettickhandler()) until = std::min(until, nexttick(t));
-    until = std::min(until, t + webaudiodue(t));
+    until = std::min({until, t + webaudiodue(t), t + webprinterdue(t)});
     rest(std::max(1.0, until - t));
     idlechecks_ = idlerun - 1;  // the next empty check rests at once
     lastcheck_ = now();
@@ -164,6 +154,13 @@ class Page : public Backend {
     if (foundnothing_) state = web::quiet | (keywaiting() ? 0 : web::idle);
     if (showing() && !web::hidden()) ms = std::min(ms, std::max(1.0, untildrawing(t)));
     web::rest(ms, state);
+  }
+
+  // Nobody sees the page and nobody hears it (its audio clock has stopped),
+  // and no script line falls due: only input or the page shown again (or a
+  // tick, a printout) can change anything.
+  bool unseen() {
+    return web::hidden() && std::isinf(webaudiodue(now())) && std::isinf(player_.due());
   }
 
   double moveclock() {
@@ -258,13 +255,12 @@ class Page : public Backend {
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the page was busy)
-  static constexpr double coarse = 1000.0;   // ms: the step of a hidden page's waits
-  static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
+  static constexpr double longestrest = 1000.0;  // ms: a shown page's rest with nothing to wait for still ends
+  static constexpr double inf = std::numeric_limits<double>::infinity();
   static constexpr double busyturn = 50.0;  // ms of checks between work before the browser's turn
   RealClock clock_;
   double lastcheck_ = -10, lastrest_ = 0, lastpresent_ = -1000;
   double lastend_ = -std::numeric_limits<double>::infinity(), lastreturn_ = 0;
-  bool owing_ = false;  // a hidden page's coarse waits have left the program behind the clock
   int idlechecks_ = 0;
   uint64_t idleactivity_ = 0;  // the work count after the last check
   bool audiotried_ = false, foundnothing_ = false;

@@ -1,9 +1,11 @@
 #include "platform/web/webprint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -95,6 +97,17 @@ void watchwebprinter(double nowms) {
       deliver(i, p);
     }
   }
+}
+
+double webprinterdue(double nowms) {
+  double due = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 2; i++) {
+    const Port& p = ports[i];
+    if (p.path.empty()) continue;
+    if (printedbytes(i) != p.sent) due = std::min(due, lastlook + lookeveryms);
+    else if (p.size > 0) due = std::min(due, std::max(lastlook + lookeveryms, p.changed + (p.endsinfeed ? quietafterfeedms : quietms)));
+  }
+  return due - nowms;
 }
 
 }  // namespace pc

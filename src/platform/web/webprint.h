@@ -9,4 +9,8 @@ namespace pc {
 void startwebprinter();
 // Looks for a finished printout; cheap, called at checks for input.
 void watchwebprinter(double nowms);
+// Milliseconds from nowms until the watch has something to look at (the
+// program has sent bytes since the last look, or a printout waits to go
+// quiet); infinite when nothing is printing.
+double webprinterdue(double nowms);
 }  // namespace pc

@@ -26,6 +26,7 @@
     idleRests: 0,      // rests taken with no input waiting
     quietRests: 0,     // rests taken with nothing new, though a key may wait unread
     rests: 0,          // every rest: the page had its turn
+    resting: false,    // the game rests now, until input or its time
     taken: { idleRests: 0, quietRests: 0 },  // the counts when the game last took an event
     audioRate: 0,
     samplesPushed: 0,
@@ -66,7 +67,8 @@
   let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
   let pointerW = 0, pointerH = 0;
 
-  // The page shown again: a hidden page's rest ends, so the game catches up.
+  // The page shown or hidden: the rest ends, so the game draws what changed
+  // or rests as a hidden page does.
   document.addEventListener('visibilitychange', () => { if (wake) wake(); });
 
   // --- Layout: the largest 4:3 picture that fits beside the page's panel
@@ -194,6 +196,7 @@
       const done = () => {
         if (wake !== done) return;
         wake = null;
+        stats.resting = false;
         clearTimeout(timer);
         try {
           resume();
@@ -203,8 +206,11 @@
         }
       };
       wake = done;
+      stats.resting = true;
       if (events.length) done();
-      else timer = setTimeout(done, Math.ceil(ms));  // never a little early
+      // Never a little early. A rest without end (a hidden page with
+      // nothing to do) waits for input or the page shown again.
+      else if (ms < 2147483647) timer = setTimeout(done, Math.ceil(ms));
     },
     clock() { return performance.now() - t0; },
     present(rgba, w, h, x, y, rw, rh) {
