@@ -64,6 +64,7 @@
   let t0 = 0;
   let audio = null;  // { ctx }
   let screenW = 640, screenH = 350;
+  let pageImage = null;  // the game's page, as the canvas takes it
   let pointerState = { visible: false, x: 0, y: 0, w: 640, h: 350, units: 1 };
   let pointerW = 0, pointerH = 0;
 
@@ -220,14 +221,13 @@
         screenW = w;
         screenH = h;
       }
-      // Only the rectangle that changed goes to the canvas, copied out row
-      // by row (the browser would take in the whole page otherwise).
-      const img = new ImageData(rw, rh);
-      for (let row = 0; row < rh; row++) {
-        const from = ((y + row) * w + x) * 4;
-        img.data.set(rgba.subarray(from, from + rw * 4), row * rw * 4);
-      }
-      screenCtx.putImageData(img, x, y);
+      // The page's pixels as the game keeps them, seen in place (made again
+      // when the game's memory grows or the page is another): only the
+      // rectangle that changed goes to the canvas.
+      if (!pageImage || pageImage.data.buffer !== rgba.buffer || pageImage.data.byteOffset !== rgba.byteOffset ||
+          pageImage.width !== w || pageImage.height !== h)
+        pageImage = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4), w, h);
+      screenCtx.putImageData(pageImage, 0, 0, x, y, rw, rh);
       stats.frames++;
       if (!stats.firstFrame) {
         stats.firstFrame = performance.now();
