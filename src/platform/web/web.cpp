@@ -117,7 +117,8 @@ class Page : public Backend {
     }
     // Rest until an event comes, or until the program could see anything
     // change without one (a script line falling due, a tick for a tick
-    // handler), or the sound needs feeding.
+    // handler), or the sound needs feeding or a printout is due; a shown
+    // page a second at most.
     double until = unseen() ? inf : t + longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
     if (gettickhandler()) until = std::min(until, nexttick(t));

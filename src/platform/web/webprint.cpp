@@ -38,6 +38,9 @@ struct Port {
 Port ports[2];
 double lastlook = -1e9;
 
+// How long a port's stream must rest before it is taken as a printout.
+double settle(const Port& p) { return p.endsinfeed ? quietafterfeedms : quietms; }
+
 void deliver(int index, Port& p) {
   std::ifstream in(p.path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -93,7 +96,7 @@ void watchwebprinter(double nowms) {
         in.seekg(static_cast<std::streamoff>(size) - 1);
         p.endsinfeed = in.get() == 0x0C;
       }
-    } else if (size > 0 && nowms - p.changed >= (p.endsinfeed ? quietafterfeedms : quietms)) {
+    } else if (size > 0 && nowms - p.changed >= settle(p)) {
       deliver(i, p);
     }
   }
@@ -105,7 +108,7 @@ double webprinterdue(double nowms) {
     const Port& p = ports[i];
     if (p.path.empty()) continue;
     if (printedbytes(i) != p.sent) due = std::min(due, lastlook + lookeveryms);
-    else if (p.size > 0) due = std::min(due, std::max(lastlook + lookeveryms, p.changed + (p.endsinfeed ? quietafterfeedms : quietms)));
+    else if (p.size > 0) due = std::min(due, std::max(lastlook + lookeveryms, p.changed + settle(p)));
   }
   return due - nowms;
 }
