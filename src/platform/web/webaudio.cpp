@@ -39,19 +39,24 @@ class WebAudioSink : public SpeakerSink {
       quietsince_ = -1;
       web::audiosleep(false);
     }
-    feed(0);  // what led up to the change is handed on before it
+    feed(0);  // what led up to the change is handed on before it (when it runs low)
     place(change.ms, change.on, change.divisor);
     lastchangems_ = change.ms;
   }
 
   void feed(double quietuntil) {
     if (asleep_) return;
-    double target = web::audioframe() - base_ + latency() - least();
+    double played = web::audioframe() - base_;  // the stream's position the audio clock is at
+    int64_t from = synth_.position();
+    // A top-up (no wait ahead) while what was handed on still lasts half
+    // the latency is left to the next feed: a chunk of a few samples costs
+    // the page as much as a long one, and every chunk is a join.
+    if (quietuntil <= 0 && static_cast<double>(from) - played > latency() / 2) return;
+    double target = played + latency() - least();
     // No change comes before quietuntil: rendered up to where it would land
     // (a second ahead at most).
     double ahead = quietuntil * rate_ / 1000.0 + offset_ - least();
     target = std::max(target, std::min(ahead, target + rate_));
-    int64_t from = synth_.position();
     if (target <= static_cast<double>(from)) return;
     // After a long busy stretch, what is already past is not worth rendering
     // while the speaker sounds; silence is rendered whole, as it costs little.
