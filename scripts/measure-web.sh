@@ -46,7 +46,9 @@ if [ "$with_page" != 0 ]; then
   echo "load to the title's first frame | $(figure loadToFirstFrameMs '%.0f ms')"
   echo "the page's longest turn while a picture prints | $(figure printLongestTaskMs '%.0f ms') (0: none of 50 ms or more)"
   for f in staticCanvas blinkCanvas audioContext menu puzzle tune hiddenMenu hiddenPuzzle; do
-    echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')"
+    rests=""
+    [[ $f == *Canvas || $f == audioContext ]] || rests=" | the page's rests a second $(figure "${f}Rests" '%.1f')"
+    echo "CPU $f, all of chromium | $(figure "$f" '%.2f%%') | the page's main thread $(figure "${f}MainThread" '%.2f%%')$rests"
   done
   missed=$(node -e 'console.log(JSON.parse(process.argv[1]).missed.join(" "))' "$page")
   [ -z "$missed" ] || echo "left out, as the game was not doing what they name: $missed"

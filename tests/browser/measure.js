@@ -7,8 +7,8 @@
 // and the CPU of all of chromium's processes together (and of the page's
 // main thread) while the title tune plays, while the picker's menu waits,
 // while a keyboard puzzle waits with its cursor blinking, and at the menu and
-// in the puzzle with the page hidden, and the page's longest turn while a
-// picture prints; beside them, in the same browser, three
+// in the puzzle with the page hidden (with the page's rests a second in
+// each), and the page's longest turn while a picture prints; beside them, in the same browser, three
 // yardsticks: a static page that shows a canvas of the same size and does
 // nothing, the same changing a few pixels every 20 ms, as the blinking
 // cursor does, and the same with a running audio context of the page's
@@ -72,8 +72,12 @@ async function cpu(cdp) {
            main: +((mb.TaskDuration - ma.TaskDuration) * 100 / seconds).toFixed(2) };
 }
 
-async function measure(cdp, name, check) {
+// With the game's page: its rests a second as well (each one a wake).
+async function measure(cdp, name, check, page = null) {
+  const rests = () => page.evaluate(() => window.tilven.stats.rests);
+  const r0 = page ? await rests() : 0;
   const c = await cpu(cdp);
+  const r1 = page ? await rests() : 0;
   const ok = await check();
   if (!ok) {
     missed.push(name);
@@ -81,6 +85,7 @@ async function measure(cdp, name, check) {
   }
   record(name, c.all);
   record(name + 'MainThread', c.main);
+  if (page) record(name + 'Rests', +((r1 - r0) / seconds).toFixed(1));
 }
 
 async function run(server) {
@@ -157,15 +162,15 @@ async function run(server) {
     // (about 3% of a core for a few seconds), which is the launch's cost.
     await page.waitForTimeout(3000);
     const before = await speakerChanges();
-    await measure(cdp, 'tune', async () => (await speakerChanges()) > before + 10 && !(await shows('IMAGES')));
+    await measure(cdp, 'tune', async () => (await speakerChanges()) > before + 10 && !(await shows('IMAGES')), page);
 
     await page.keyboard.press('Space');
     const picker = await until('"* IMAGES "');
     await page.waitForTimeout(3000);  // the audio clock stops after two seconds of silence
-    await measure(cdp, 'menu', async () => picker && !(await shows('START')));
+    await measure(cdp, 'menu', async () => picker && !(await shows('START')), page);
     await hide(true);
     await page.waitForTimeout(1000);
-    await measure(cdp, 'hiddenMenu', async () => picker && !(await shows('START')));
+    await measure(cdp, 'hiddenMenu', async () => picker && !(await shows('START')), page);
     await hide(false);
 
     // A KID'S puzzle on the first picture, its cursor blinking.
@@ -177,10 +182,10 @@ async function run(server) {
     const puzzle = await until('SCORE =1000');
     await page.waitForTimeout(1000);
     const stillPuzzle = async () => puzzle && !(await transcript()).includes('SWAPS =  1');
-    await measure(cdp, 'puzzle', stillPuzzle);
+    await measure(cdp, 'puzzle', stillPuzzle, page);
     await hide(true);
     await page.waitForTimeout(1000);
-    await measure(cdp, 'hiddenPuzzle', stillPuzzle);
+    await measure(cdp, 'hiddenPuzzle', stillPuzzle, page);
     await hide(false);
 
     // PRINT from the menu that Esc opens (two rows up from START), to LPT1:
