@@ -182,8 +182,7 @@ void wakedevice() {
 }  // namespace
 
 void audioidle(double nowms) {
-  constexpr double idlems = 2000;
-  if (!device || !sink || !sink->silentfor(nowms, idlems)) return;
+  if (!device || !sink || !sink->silentfor(nowms, audioidlems)) return;
   SDL_CloseAudioDevice(device);  // waits for a callback in progress
   device = 0;
   letgo = true;

@@ -10,6 +10,8 @@ void stopaudio();
 // second for nothing; the next tone takes it up again, and the tone and what
 // follows it are moved by the time that takes, so every length is kept.
 void audioidle(double nowms);
+// ms of silence after which the sound device is let go.
+constexpr double audioidlems = 2000;
 
 // How the speaker's changes were placed in the device's stream: the
 // latency is from a change to its sound leaving the program (the device's

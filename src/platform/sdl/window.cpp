@@ -77,7 +77,7 @@ class Window : public Backend {
       // are slept out together, a tenth of a second at a time; the waits
       // that follow run on from their ends and pass at once. An event still
       // wakes the program at once.
-      if (presenter_ && !presenter_->seen() && !speakeron() && t - speakerchanged() >= hushms &&
+      if (presenter_ && !presenter_->seen() && !speakeron() && t - speakerchanged() >= audioidlems &&
           std::isinf(player_.due()) &&
           std::ceil(t / coarse) * coarse > until) {
         until = std::ceil(t / coarse) * coarse;
@@ -340,7 +340,6 @@ class Window : public Backend {
   static constexpr double follow = 2.0;      // ms of work between two waits that still run on
   static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
   static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
-  static constexpr double hushms = 2000.0;   // ms of silence before they step so (as the sound device is kept)
   static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;

@@ -73,14 +73,14 @@ class Page : public Backend {
       // shown again (or input comes). What the program would have shown
       // meanwhile (the steps of a blinking cursor) is not made up: the wait
       // ends late, and the waits after it start afresh.
-      double until = unseen() ? inf : end;
+      double until = unseen(t) ? inf : end;
       if (gettickhandler()) until = std::min(until, nexttick(t));
       feedwebaudio(until);
       // The rest is whole: a browser's timer set to the whole millisecond
       // after the end fires about a millisecond after it (under 5 ms on a
       // busy machine), and a late end is made up by the waits that run on
       // from it, so a tune keeps its time.
-      double wake = std::min({until, t + webaudiodue(t), t + webprinterdue(t)});
+      double wake = std::min(until, needed(t));
       if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
     }
     lastend_ = end;
@@ -119,14 +119,14 @@ class Page : public Backend {
     // change without one (a script line falling due, a tick for a tick
     // handler), or the sound needs feeding or a printout is due; a shown
     // page a second at most.
-    double until = unseen() ? inf : t + longestrest;
+    double until = unseen(t) ? inf : t + longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
     if (gettickhandler()) until = std::min(until, nexttick(t));
-    until = std::min({until, t + webaudiodue(t), t + webprinterdue(t)});
+    until = std::min(until, needed(t));
     rest(std::max(1.0, until - t));
     idlechecks_ = idlerun - 1;  // the next empty check rests at once
     lastcheck_ = now();
-    lastend_ = -std::numeric_limits<double>::infinity();
+    lastend_ = -inf;
     idleactivity_ = activitycount();
   }
 
@@ -160,9 +160,12 @@ class Page : public Backend {
   // Nobody sees the page and nobody hears it (its audio clock has stopped),
   // and no script line falls due: only input or the page shown again (or a
   // tick, a printout) can change anything.
-  bool unseen() {
-    return web::hidden() && std::isinf(webaudiodue(now())) && std::isinf(player_.due());
+  bool unseen(double t) {
+    return web::hidden() && std::isinf(webaudiodue(t)) && std::isinf(player_.due());
   }
+
+  // When the sound or the printer next needs the page.
+  static double needed(double t) { return t + std::min(webaudiodue(t), webprinterdue(t)); }
 
   double moveclock() {
     double t = clock_.move(now());
@@ -261,7 +264,7 @@ class Page : public Backend {
   static constexpr double busyturn = 50.0;  // ms of checks between work before the browser's turn
   RealClock clock_;
   double lastcheck_ = -10, lastrest_ = 0, lastpresent_ = -1000;
-  double lastend_ = -std::numeric_limits<double>::infinity(), lastreturn_ = 0;
+  double lastend_ = -inf, lastreturn_ = 0;
   int idlechecks_ = 0;
   uint64_t idleactivity_ = 0;  // the work count after the last check
   bool audiotried_ = false, foundnothing_ = false;
