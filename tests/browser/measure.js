@@ -25,6 +25,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const hidepage = require('./hidepage');
 
 const site = path.resolve(process.argv[2]);
 const runs = Number(process.env.RUNS || 5);
@@ -148,12 +149,6 @@ async function run(server) {
       for (let i = 0; i < 300 && !(await shows(text, from)); i++) await page.waitForTimeout(100);
       return shows(text, from);
     };
-    const hide = (hidden) => page.evaluate((h) => {
-      // Headless chromium never hides a tab; the page is told it is hidden
-      // (without the throttling a browser adds to a hidden tab of its own).
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
     const speakerChanges = async () => ((await transcript()).match(/ speaker /g) || []).length;
 
     // The title tune: it plays on for over a minute unless a key cuts it.
@@ -168,10 +163,10 @@ async function run(server) {
     const picker = await until('"* IMAGES "');
     await page.waitForTimeout(3000);  // the audio clock stops after two seconds of silence
     await measure(cdp, 'menu', async () => picker && !(await shows('START')), page);
-    await hide(true);
+    await hidepage(page, true);
     await page.waitForTimeout(1000);
     await measure(cdp, 'hiddenMenu', async () => picker && !(await shows('START')), page);
-    await hide(false);
+    await hidepage(page, false);
 
     // A KID'S puzzle on the first picture, its cursor blinking.
     await page.keyboard.press('Enter');
@@ -183,10 +178,10 @@ async function run(server) {
     await page.waitForTimeout(1000);
     const stillPuzzle = async () => puzzle && !(await transcript()).includes('SWAPS =  1');
     await measure(cdp, 'puzzle', stillPuzzle, page);
-    await hide(true);
+    await hidepage(page, true);
     await page.waitForTimeout(1000);
     await measure(cdp, 'hiddenPuzzle', stillPuzzle, page);
-    await hide(false);
+    await hidepage(page, false);
 
     // PRINT from the menu that Esc opens (two rows up from START), to LPT1:
     // the longest turn of the page from the choice of the port until the

@@ -47,6 +47,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const hidepage = require('./hidepage');
 
 const [site, scriptFile, expectedFile] = process.argv.slice(2);
 const lines = fs.readFileSync(scriptFile, 'utf8').split('\n').map((l) => l.trim())
@@ -378,17 +379,12 @@ async function main() {
         await context.setOffline(true);
         result.checks.offline = true;
       } else if (w[0] === 'hidden') {
-        // Headless chromium never hides a page of its own.
-        const hide = (h) => page.evaluate((h) => {
-          Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-          document.dispatchEvent(new Event('visibilitychange'));
-        }, h);
-        await hide(true);
+        await hidepage(page, true);
         await page.waitForTimeout(Number(w[1]) / 2);
         const before = (await stats()).rests;
         await page.waitForTimeout(Number(w[1]) / 2);
         result.checks.hiddenRests = (result.checks.hiddenRests || []).concat([(await stats()).rests - before]);
-        await hide(false);
+        await hidepage(page, false);
       } else if (w[0] === 'transcript') {
         fs.writeFileSync(w.slice(1).join(' '),
                          await page.evaluate(() => Module.FS.readFile('/t.txt', { encoding: 'utf8' })));
