@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/private/scaler.h"
+#include "host/scaler.h"
 #include "support/backend.h"
 #include "platform/private/screen.h"
 

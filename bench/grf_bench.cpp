@@ -7,7 +7,7 @@
 #include "devices/screeninfo.h"
 #include "pictures/grf.h"
 #include "platform/graphics.h"
-#include "platform/tools.h"
+#include "host/tools.h"
 #include "support/backend.h"
 
 namespace {

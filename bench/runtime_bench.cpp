@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/private/script.h"
+#include "host/script.h"
 
 namespace {
 

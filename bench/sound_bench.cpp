@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/private/synth.h"
 #include "sound/music.h"
 #include "sound/tunes.h"

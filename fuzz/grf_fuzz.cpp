@@ -21,7 +21,7 @@
 #include "pictures/grf.h"
 #include "pictures/grfrules.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/private/screen.h"
 
 namespace {

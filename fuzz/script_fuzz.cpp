@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/script.h"
+#include "host/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

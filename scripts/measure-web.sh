@@ -81,7 +81,7 @@ did() {
        END {n = 0; for (k in x) n++; printf "%d started, %d with two exchanges, %d views\n", s, n, v}' "$1"
 }
 want() { echo "$(($1 + 1)) started, $1 with two exchanges, $1 views"; }
-node_dir=build-web/src/platform/web
+node_dir=build-web/src/host/web
 # CPU seconds (user and system) of each round; the rounds take turns
 # between the builds, so that other work on the machine weighs on each alike.
 run() {  # NAME COMMAND...

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "platform/private/backend.h"
-#include "platform/private/options.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ struct printerqueue {
 };
 
 struct printerport {
-  std::optional<std::string> target;  // set explicitly; else the options, else the device
+  std::optional<std::string> target;  // set by setprintertarget (--lpt1/--lpt2); else the device
   bool opened = false;                // opening was tried (once, lazily)
   bool failed = false;                // the target cannot take bytes: they vanish
   std::string named;                  // the path the user named, empty for the default device
@@ -201,10 +200,6 @@ void openport(int port) {
   p.failed = false;
 
   std::optional<std::string> path = p.target;
-  if (!path) {
-    const pc::Options& o = pc::options();
-    path = port == 0 ? o.lpt1 : o.lpt2;
-  }
   // Non-blocking, so that neither a FIFO without a reader nor a device that
   // does not answer can hold up the opening.
   int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;

@@ -4,7 +4,6 @@
 
 #include "platform/graphics.h"
 #include "platform/private/graphicsstate.h"
-#include "platform/png.h"
 
 namespace pc {
 
@@ -138,15 +137,6 @@ void visiblergb(std::vector<uint32_t>& out) {
   const uint8_t* src = s.pages[s.visual].data();
   uint32_t* dst = out.data();
   for (size_t i = 0; i < n; ++i) dst[i] = lut[src[i]];
-}
-
-bool writescreenshot(const std::string& path, std::string* error) {
-  const Screen& s = thescreen;
-  if (s.pages.empty() || s.visual >= static_cast<int>(s.pages.size())) {
-    if (error != nullptr) *error = path + ": no screen was ever shown";
-    return false;
-  }
-  return writeindexedpng(path, s.width, s.height, s.pages[s.visual].data(), currentpalette(), error);
 }
 
 void setcgapalette(int palette) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "host/png.h"
 #include "support/planner.h"
 #include "support/run.h"
 #include "support/transcript.h"

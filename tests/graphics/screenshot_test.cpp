@@ -8,6 +8,7 @@
 #include "gfxtest.h"
 #include "support/palette.h"
 #include "support/run.h"
+#include "host/screenshot.h"
 
 namespace {
 

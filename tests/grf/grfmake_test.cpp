@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "grftest.h"
-#include "platform/png.h"
+#include "host/png.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "host/png.h"
 #include "support/files.h"
 #include "support/pngread.h"
 #include "support/run.h"

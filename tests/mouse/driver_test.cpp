@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/mousedriver.h"
 
 namespace {

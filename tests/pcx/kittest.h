@@ -14,7 +14,7 @@
 #include "pcxwrite.h"
 #include "support/files.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/pcxkit.h"
 #include "platform/private/screen.h"
 

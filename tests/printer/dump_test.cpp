@@ -10,7 +10,7 @@
 
 #include "devices/printdump.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "support/backend.h"

@@ -18,7 +18,7 @@
 #include "game/start.h"
 #include "game/view.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/private/screen.h"
 #include "support/backend.h"

@@ -2,7 +2,7 @@
 // Num Lock, Ctrl and Alt rules.
 #include <gtest/gtest.h>
 
-#include "platform/private/keymap.h"
+#include "host/keymap.h"
 
 namespace {
 

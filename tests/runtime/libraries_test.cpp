@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "host/png.h"
 #include "support/files.h"
 #include "support/run.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/options.h"
+#include "host/options.h"
 #include "support/files.h"
 #include "support/run.h"
 
@@ -152,6 +152,31 @@ TEST(Options, TheTableIsTheDocumentedOne) {
     table.insert(std::string("--") + row.name + (row.value ? std::string(" ") + row.value : ""));
   EXPECT_EQ(documented, table);
   EXPECT_EQ(inmanual, table);
+}
+
+// A row's value word, flags and field must fit: a row that does not would
+// be listed by --help and then ignored by the run.
+TEST(Options, EveryRowFitsItsField) {
+  for (const pc::OptionRow& row : pc::optiontable()) EXPECT_EQ(pc::optionrowproblem(row), "");
+
+  struct misfit {
+    pc::OptionRow row;
+    const char* says;
+  };
+  const misfit misfits[] = {
+      {{"number-as-flag", "N", "", 0, &pc::Options::headless, nullptr, nullptr, nullptr}, "a flag takes no value"},
+      {{"no-field", "FILE", "", pc::output, nullptr, nullptr, nullptr, nullptr}, "exactly one field"},
+      {{"two-fields", "FILE", "", 0, nullptr, &pc::Options::script, &pc::Options::lpt1, nullptr}, "not 2"},
+      {{"no-word", nullptr, "", 0, nullptr, &pc::Options::script, nullptr, nullptr}, "names no value word"},
+      {{"flag-output", nullptr, "", pc::output, &pc::Options::headless, nullptr, nullptr, nullptr}, "for a path"},
+      {{"appended-only", "PATH", "", pc::appended, nullptr, nullptr, &pc::Options::lpt1, nullptr},
+       "appended is said of an output"},
+  };
+  for (const misfit& m : misfits) {
+    const std::string problem = pc::optionrowproblem(m.row);
+    EXPECT_EQ(problem.rfind(std::string("--") + m.row.name + ": ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(m.says), std::string::npos) << problem;
+  }
 }
 
 TEST(CommandLine, BadScriptLineIsNamedByFileAndLine) {

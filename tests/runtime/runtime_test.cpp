@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/runtime.h"
 #include "platform/private/transcript.h"
 #include "support/files.h"

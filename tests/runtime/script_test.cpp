@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/script.h"
+#include "host/script.h"
 
 namespace {
 

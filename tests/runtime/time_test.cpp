@@ -7,7 +7,7 @@
 
 #include "platform/private/backend.h"
 #include "platform/clock.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 

@@ -1,5 +1,6 @@
 // The walls between the layers, as the build keeps them: the platform's
-// own headers stop a compile of game or tool code, its public ones do not.
+// own headers stop a compile of game or tool code, its public ones do not;
+// the host's headers stop a compile of the PC or the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,14 +20,19 @@ const fs::path source = TILVEN_SOURCE_DIR "/src";
 // The headers the game and the tools may include (docs/hacking.md).
 const std::set<std::string> publicheaders = {"graphics.h", "egacolours.h", "keyboard.h", "clock.h",
                                              "mousedriver.h", "bios.h", "printer.h", "speaker.h",
-                                             "pcxkit.h", "runtime.h", "files.h", "tools.h", "png.h"};
+                                             "pcxkit.h", "runtime.h", "files.h"};
 
-// Compiles a file that includes header as game code is compiled.
-support::outcome compileasgame(const fs::path& dir, const std::string& header) {
-  support::writefile(dir / "game.cpp", "#include \"" + header + "\"\n");
-  return support::run(dir, {TILVEN_CXX, "-std=c++17", "-fsyntax-only", "-DTILVEN_OUTSIDE_PLATFORM",
-                            "-I" + source.string(), "-I/usr/include/SDL2", "game.cpp"});
+// Compiles a file that includes header as code of a layer is compiled
+// (the defines the build gives that layer's sources).
+support::outcome compileas(const fs::path& dir, const std::string& header, std::vector<std::string> defines) {
+  support::writefile(dir / "layer.cpp", "#include \"" + header + "\"\n");
+  std::vector<std::string> args = {TILVEN_CXX, "-std=c++17", "-fsyntax-only"};
+  for (const std::string& d : defines) args.push_back("-D" + d);
+  args.insert(args.end(), {"-I" + source.string(), "-I/usr/include/SDL2", "layer.cpp"});
+  return support::run(dir, args);
 }
+const std::vector<std::string> asgame = {"TILVEN_BELOW_HOST", "TILVEN_OUTSIDE_PLATFORM"};
+const std::vector<std::string> aspc = {"TILVEN_BELOW_HOST"};
 
 TEST(Walls, EveryInternalPlatformHeaderStopsGameCode) {
   std::set<std::string> internal;
@@ -41,15 +47,42 @@ TEST(Walls, EveryInternalPlatformHeaderStopsGameCode) {
         << relative << " does not close itself to the game";
     internal.insert(relative);
   }
-  EXPECT_GT(internal.size(), 10u);
+  EXPECT_GT(internal.size(), 5u);
 
   // The mechanism itself, one header each way.
   support::scratch dir("walls");
-  support::outcome refused = compileasgame(dir, "platform/private/screen.h");
+  support::outcome refused = compileas(dir, "platform/private/screen.h", asgame);
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.err.find("a platform-internal header"), std::string::npos) << refused.err;
-  support::outcome allowed = compileasgame(dir, "platform/graphics.h");
+  support::outcome allowed = compileas(dir, "platform/graphics.h", asgame);
   EXPECT_EQ(allowed.status, 0) << allowed.err;
+}
+
+// The PC and the game below the host never include it: every host header
+// closes itself to them, and none of their files names one.
+TEST(Walls, ThePCAndTheGameNeverIncludeTheHost) {
+  for (const auto& e : fs::recursive_directory_iterator(source / "host")) {
+    if (e.path().extension() != ".h" || e.path().filename() == "host.h") continue;
+    EXPECT_NE(support::readfile(e.path()).find("#include \"host/host.h\""), std::string::npos)
+        << e.path() << " does not close itself to the PC and the game";
+  }
+  for (const auto& folder : fs::directory_iterator(source)) {
+    if (!folder.is_directory() || folder.path().filename() == "host") continue;
+    for (const auto& e : fs::recursive_directory_iterator(folder.path())) {
+      if (!e.is_regular_file()) continue;
+      for (const std::string& line : support::lines(support::readfile(e.path())))
+        EXPECT_NE(line.rfind("#include \"host/", 0), 0u) << e.path() << ": " << line;
+    }
+  }
+
+  support::scratch dir("hostwall");
+  for (const auto& defines : {aspc, asgame}) {
+    support::outcome refused = compileas(dir, "host/options.h", defines);
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find("a host header"), std::string::npos) << refused.err;
+  }
+  support::outcome tool = compileas(dir, "host/tools.h", {"TILVEN_OUTSIDE_PLATFORM"});
+  EXPECT_EQ(tool.status, 0) << tool.err;
 }
 
 // The game's folders include downwards only: the loops (game/) over the

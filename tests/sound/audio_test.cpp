@@ -17,8 +17,8 @@
 
 #include "platform/private/backend.h"
 #include "platform/clock.h"
-#include "platform/headless/headless.h"
-#include "platform/sdl/audio.h"
+#include "host/headless/headless.h"
+#include "host/sdl/audio.h"
 #include "platform/speaker.h"
 #include "sound/music.h"
 #include "support/files.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/private/synth.h"
-#include "platform/private/wav.h"
+#include "host/wav.h"
 #include "sound/tunes.h"
 #include "soundtest.h"
 

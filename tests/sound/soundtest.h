@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/speaker.h"
 #include "sound/music.h"
 #include "support/files.h"

@@ -7,7 +7,7 @@
 
 #include "devices/errorexit.h"
 #include "devices/screeninfo.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "support/backend.h"
 #include "support/files.h"
 #include "support/run.h"

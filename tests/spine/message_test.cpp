@@ -10,7 +10,7 @@
 #include "state/gamestate.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/keyboard.h"
 #include "support/backend.h"
 #include "support/recording.h"

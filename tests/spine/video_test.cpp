@@ -7,7 +7,7 @@
 #include "devices/screeninfo.h"
 #include "state/gamestate.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "host/headless/headless.h"
 #include "platform/private/screen.h"
 
 namespace {

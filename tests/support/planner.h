@@ -18,8 +18,8 @@
 #include "game/start.h"
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "platform/private/options.h"
+#include "host/headless/headless.h"
+#include "host/options.h"
 
 namespace plan {
 

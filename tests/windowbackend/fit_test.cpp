@@ -2,7 +2,7 @@
 // centred, whatever the mode's own pixel count.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/window.h"
+#include "host/sdl/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/private/scaler.h"
+#include "host/scaler.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "platform/private/scaler.h"
+#include "host/scaler.h"
 #include "support/planner.h"
 #include "support/run.h"
 #include "xtools.h"

@@ -23,7 +23,7 @@
 #include "grfmake.h"
 #include "pictures/loadpicture.h"
 #include "platform/graphics.h"
-#include "platform/tools.h"
+#include "host/tools.h"
 
 namespace grfmake {
 

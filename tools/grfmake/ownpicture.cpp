@@ -1,7 +1,7 @@
 // A picture made without an output name goes straight into the player's own
 // pictures folder, the one the desktop entry's second action plays.
 #include "grfmake.h"
-#include "platform/tools.h"
+#include "host/tools.h"
 
 namespace grfmake {
 

@@ -9,7 +9,7 @@
 #include "grfmake.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/tools.h"
+#include "host/tools.h"
 
 namespace grfmake {
 

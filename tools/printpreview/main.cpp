@@ -14,7 +14,7 @@
 #include "printsheet/escp.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
-#include "platform/tools.h"
+#include "host/tools.h"
 #include "printsheet/sheet.h"
 
 namespace {

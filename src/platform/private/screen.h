@@ -66,10 +66,6 @@ void visiblergb(std::vector<uint32_t>& out);
 // The RGB palette of the colour numbers 0..colours-1 as they show now.
 std::vector<uint32_t> currentpalette();
 
-// The last visible page, kept after closegraph so the run's final screenshot
-// still has something to show. Empty before the first initgraph.
-// On failure false, with "PATH: cause" in *error when error is given.
-bool writescreenshot(const std::string& path, std::string* error = nullptr);
 
 // For the PCX kit: choose CGAC0..CGAC3 in the four-colour mode without
 // clearing the screen or touching the drawing settings.

@@ -1,0 +1,55 @@
+#include "host/realtime.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/mousedriver.h"
+#include "platform/private/screen.h"
+
+namespace pc {
+
+PageLook pagelook() {
+  const Screen& s = screen();
+  PageLook now;
+  now.version = s.version;
+  now.visual = s.visual;
+  now.width = s.width;
+  now.height = s.height;
+  if (s.width > 0) now.palette = currentpalette();
+  return now;
+}
+
+double RealClock::move(double now) {
+  if (now > clock_) {
+    double from = clock_;
+    clock_ = now;
+    clockmoved(from, now);
+  }
+  return now;
+}
+
+bool IdleRun::emptycheck(double t, double frame, double* rest) {
+  double since = t - lastidle_;
+  idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
+  if (idlechecks_ < idlerun) return false;
+  idlechecks_ = 0;
+  *rest = frame;
+  if (gettickhandler()) *rest = std::min(*rest, nexttick(t) - t);
+  return true;
+}
+
+bool HostPointer::at(int x, int y, unsigned buttons) {
+  const Screen& s = screen();
+  if (s.width <= 0 || s.height <= 0) return false;
+  x = std::clamp(x, 0, s.width - 1);
+  y = std::clamp(y, 0, s.height - 1);
+  int mx = x * mousedrv_xunits();
+  if (mx == lastmx_ && y == lastmy_ && buttons == lastbuttons_) return false;
+  lastmx_ = mx;
+  lastmy_ = y;
+  lastbuttons_ = buttons;
+  mousedrv_update(mx, y, buttons);
+  return true;
+}
+
+}  // namespace pc

@@ -1,0 +1,75 @@
+// What the backends that run in real time (a window, a browser page) share,
+// so each of them holds only what its own machinery needs: the platform's
+// clock moved up to the real one, the look of the visible page (shown again
+// only when it changed), and the rest a program earns when it polls for
+// input in a tight loop.
+#pragma once
+#include "host/host.h"
+#include "platform/private/internal.h"
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+// The visible page as the colours it shows: a backend presents it again
+// only when this differs from what it presented last.
+struct PageLook {
+  uint64_t version = ~0ull;
+  int visual = -1, width = 0, height = 0;
+  std::vector<uint32_t> palette;
+  bool operator==(const PageLook& o) const {
+    return version == o.version && visual == o.visual && width == o.width && height == o.height &&
+           palette == o.palette;
+  }
+};
+PageLook pagelook();  // as it is now
+
+// The platform's clock (tick handlers, the speaker's timing) kept up with a
+// real one.
+class RealClock {
+ public:
+  double move(double now);  // returns now
+
+ private:
+  double clock_ = 0;
+};
+
+// Checks for input that find nothing, in a tight loop (each within 1 ms of
+// the last), earn a rest after a run of them; a lone empty check, such as
+// the two between the strings of a tune, goes straight on so the rhythm is
+// not stretched.
+class IdleRun {
+ public:
+  // After an empty check at time t: true, with how long to rest (a frame,
+  // or less when a tick handler's next tick is due sooner), once the run is
+  // long enough.
+  bool emptycheck(double t, double frame, double* rest);
+  // After the check, rested or not, at time now.
+  void checked(double now) { lastidle_ = now; }
+
+ private:
+  static constexpr int idlerun = 4;
+  double lastidle_ = -10;
+  int idlechecks_ = 0;
+};
+
+// The host's pointer (a mouse over the window or the canvas) at a pixel of
+// the screen, with these buttons down (bit 0 left, 1 right, 2 middle).
+class HostPointer {
+ public:
+  // One driver call when the position or the buttons changed since the
+  // last; true when it made one. The pixel is held to the screen.
+  bool at(int x, int y, unsigned buttons);
+  // The driver's pointer was put at (mouse units x, y) by the program: the
+  // host's follows, and that is no movement of its own.
+  void followed(int mx, int my) {
+    lastmx_ = mx;
+    lastmy_ = my;
+  }
+
+ private:
+  int lastmx_ = -1, lastmy_ = -1;
+  unsigned lastbuttons_ = ~0u;
+};
+
+}  // namespace pc

@@ -1,0 +1,54 @@
+// What the browser backend asks of its page (the JavaScript in site/): the
+// canvas, the queue of input events, rests that give the browser its turn,
+// the Web Audio stream and downloads. Each call is one small function here so
+// that the C++ side never spells JavaScript beyond this file's partner.
+#pragma once
+#include "host/host.h"
+#include "platform/private/internal.h"
+#include <cstdint>
+
+namespace web {
+
+// One input event from the page.
+struct Event {
+  enum Type : int32_t { none = 0, key = 1, mouse = 2, fullscreen = 3 };
+  int32_t type;
+  int32_t a, b, c;  // key: scan code (USB usage, as SDL numbers keys), modifiers;
+                    // mouse: x and y in screen pixels, buttons (1 left, 2 right, 4 middle)
+};
+
+// The next waiting event; type none when there is none.
+Event nextevent();
+// Gives the browser its turn for up to ms milliseconds (infinite: until
+// something comes): an input event, or the page shown or hidden, ends the
+// rest early. The game's stack is kept meanwhile (ASYNCIFY). state:
+// quiet when the program has looked for input since the last that came and
+// found nothing new, idle when besides no key waits unread.
+enum RestState : int { quiet = 1, idle = 2 };
+void rest(double ms, int state);
+// Milliseconds since the page started the game, from the browser's clock.
+double clockms();
+// True while the page cannot be seen (another tab, a minimised window).
+bool hidden();
+// Shows the rectangle at (x, y), w x h, of width x height RGBA pixels on
+// the canvas.
+void present(const uint32_t* rgba, int width, int height, int x, int y, int w, int h);
+// The pointer's shape: ARGB pixels, hot spot at the top-left.
+void pointershape(const uint32_t* argb, int width, int height);
+// Places the mouse pointer at screen pixel (x, y) of a width x height
+// screen, or hides it; xunits is the driver's mouse units per pixel across.
+void pointer(bool visible, int x, int y, int width, int height, int xunits);
+
+// The audio stream: sample rate (0 when there is no sound), and the frame
+// of the audio clock that sounds now. Samples are handed on by their frame.
+int audiorate();
+double audioframe();
+void audiopush(const float* samples, int count, double startframe);
+// Lets the audio clock stop while nothing sounds (the browser's audio then
+// costs nothing), and start it again.
+void audiosleep(bool sleep);
+
+// Offers a grey sheet as a PNG download named name.
+void offersheet(const uint8_t* grey, int width, int height, const char* name);
+
+}  // namespace web

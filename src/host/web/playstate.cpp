@@ -1,0 +1,37 @@
+// The page learns what its touch controls and its leave prompt need: the
+// byte the game keeps in the intra-application area while a puzzle is in
+// play, and, while a menu has the mouse (the driver reports movement then),
+// the range the menu gave the pointer, in screen pixels.
+#include "host/web/playstate.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/bios.h"
+#include "platform/mousedriver.h"
+
+// clang-format off
+EM_JS(void, tilven_playstate, (int inplay, int menu, int x1, int y1, int x2, int y2), {
+  if (Module.tilvenPage.playstate) Module.tilvenPage.playstate(inplay, menu, x1, y1, x2, y2);
+});
+// clang-format on
+
+namespace pc {
+
+void PlayState::watch() {
+  int now[6] = {peekb(biosdatasegment, biosintraapp) != 0, 0, 0, 0, 0, 0};
+  if (mousedrv_present() && (mousedrv_mask() & mousemoved) != 0) {
+    int units = std::max(1, mousedrv_xunits());
+    now[1] = 1;
+    mousedrv_range(&now[2], &now[4], &now[3], &now[5]);
+    now[2] /= units;
+    now[4] /= units;
+  }
+  if (std::equal(std::begin(now), std::end(now), std::begin(sent_))) return;
+  std::copy(std::begin(now), std::end(now), std::begin(sent_));
+  tilven_playstate(now[0], now[1], now[2], now[3], now[4], now[5]);
+}
+
+}  // namespace pc

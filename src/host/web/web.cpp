@@ -1,0 +1,290 @@
+// The browser backend: the page's canvas stands where the window stood. The
+// game keeps its blocking loops; where it waits or finds no input waiting,
+// the backend rests, which hands the browser its turn (ASYNCIFY keeps the
+// game's stack meanwhile). The canvas is drawn about once a frame of the
+// display at most, only when something visible changed, and not while the
+// page is hidden; a hidden page that makes no sound rests until it is shown.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/private/backend.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/mousedriver.h"
+#include "platform/private/pointershape.h"
+#include "host/realtime.h"
+#include "platform/runtime.h"
+#include "platform/private/screen.h"
+#include "host/keymap.h"
+#include "host/window.h"
+#include "platform/speaker.h"
+#include "host/web/page.h"
+#include "host/web/playstate.h"
+#include "host/web/webaudio.h"
+#include "host/web/webprint.h"
+
+namespace pc {
+
+namespace {
+
+struct Pointer {
+  bool visible = false;
+  int x = -1, y = -1, width = 0, height = 0;
+  bool operator==(const Pointer& o) const {
+    return visible == o.visible && x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+};
+
+class Page : public Backend {
+ public:
+  explicit Page(const std::vector<ScriptLine>& script) {
+    player_.add(script, 0);
+    startwebprinter();
+    int w = 0, h = 0;
+    std::vector<uint32_t> arrow = pointerargb(&w, &h);
+    web::pointershape(arrow.data(), w, h);
+  }
+  ~Page() override { shutdown(); }
+
+  double now() override { return web::clockms(); }
+
+  // As in the window: a wait that follows on the end of the one before with
+  // next to no work of the program between (the notes of a tune, the steps
+  // of a blinking cursor) runs on from that end, so the lateness of a wake
+  // never adds up. Each step rests until the wait's end or the next tick
+  // for a tick handler, or until the sound, the printer or the screen needs
+  // the page; the speaker cannot change before that end, so its sound is
+  // rendered up to there first.
+  void wait(double ms) override {
+    double t = now();
+    double behind = t - lastend_;
+    bool runon = behind >= 0 && behind < catchup && t - lastreturn_ < follow;
+    double end = (runon ? lastend_ : t) + std::max(ms, 0.0);
+    for (;;) {
+      if (pump()) foundnothing_ = false;
+      t = moveclock();
+      present(end - t >= framegap);
+      if (t >= end) break;
+      // Nobody sees the page and nobody hears it: it rests until it is
+      // shown again (or input comes). What the program would have shown
+      // meanwhile (the steps of a blinking cursor) is not made up: the wait
+      // ends late, and the waits after it start afresh.
+      double until = unseen(t) ? inf : end;
+      if (gettickhandler()) until = std::min(until, nexttick(t));
+      feedwebaudio(until);
+      // The rest is whole: a browser's timer set to the whole millisecond
+      // after the end fires about a millisecond after it (under 5 ms on a
+      // busy machine), and a late end is made up by the waits that run on
+      // from it, so a tune keeps its time.
+      double wake = std::min(until, needed(t));
+      if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
+    }
+    lastend_ = end;
+    lastreturn_ = now();
+  }
+
+  void checkinput() override {
+    bool worked = activitycount() != idleactivity_;
+    bool input = pump();
+    double t = moveclock();
+    if (!keywaiting() && player_.step(t)) input = true;
+    present();
+    foundnothing_ = !input;
+    double since = t - lastcheck_;
+    lastcheck_ = t;
+    if (input) {
+      idlechecks_ = 0;
+      idleactivity_ = activitycount();
+      return;
+    }
+    // Only a run of checks that find nothing new, each close on the one
+    // before and with no work between (drawing, printing), is a program
+    // polling for input: the two checks between the strings of a tune must
+    // not stretch its rhythm, nor the checks for Esc between the bands of a
+    // printout slow it. A key that waits unread is nothing new either: a
+    // loop that does not read keys (a menu worked by the mouse) rests all
+    // the same. Work that goes on and on with checks between still gives
+    // the browser a turn now and then.
+    idlechecks_ = (since >= 0 && since < 1.0 && !worked) ? idlechecks_ + 1 : 0;
+    idleactivity_ = activitycount();
+    if (idlechecks_ < idlerun) {
+      if (t - lastrest_ >= busyturn) rest(1.0);
+      return;
+    }
+    // Rest until an event comes, or until the program could see anything
+    // change without one (a script line falling due, a tick for a tick
+    // handler), or the sound needs feeding or a printout is due; a shown
+    // page a second at most.
+    double until = unseen(t) ? inf : t + longestrest;
+    if (!keywaiting()) until = std::min(until, player_.due());
+    if (gettickhandler()) until = std::min(until, nexttick(t));
+    until = std::min(until, needed(t));
+    rest(std::max(1.0, until - t));
+    idlechecks_ = idlerun - 1;  // the next empty check rests at once
+    lastcheck_ = now();
+    lastend_ = -inf;
+    idleactivity_ = activitycount();
+  }
+
+  int opendisplay() override {
+    if (!audiotried_) {
+      audiotried_ = true;
+      startwebaudio();
+    }
+    whole_ = true;
+    present();
+    return 0;
+  }
+
+  void shutdown() override { stopwebaudio(); }
+
+ private:
+  // What a rest tells the page: web::quiet when the program has looked for
+  // input since the last that came and found nothing new (a key may wait
+  // that its loop does not read), and web::idle as well when no key waits:
+  // it waits for the player (in a menu, a prompt, a blinking cursor). A
+  // change not yet drawn ends the rest when it may be drawn.
+  void rest(double ms) {
+    double t = now();
+    lastrest_ = t;
+    int state = 0;
+    if (foundnothing_) state = web::quiet | (keywaiting() ? 0 : web::idle);
+    if (showing() && !web::hidden()) ms = std::min(ms, std::max(1.0, untildrawing(t)));
+    web::rest(ms, state);
+  }
+
+  // Nobody sees the page and nobody hears it (its audio clock has stopped),
+  // and no script line falls due: only input or the page shown again (or a
+  // tick, a printout) can change anything.
+  bool unseen(double t) {
+    return web::hidden() && std::isinf(webaudiodue(t)) && std::isinf(player_.due());
+  }
+
+  // When the sound or the printer next needs the page.
+  static double needed(double t) { return t + std::min(webaudiodue(t), webprinterdue(t)); }
+
+  double moveclock() {
+    double t = clock_.move(now());
+    feedwebaudio();
+    watchwebprinter(t);
+    return t;
+  }
+
+  // Takes every waiting event; true when one of them was input.
+  bool pump() {
+    bool input = false;
+    for (web::Event e = web::nextevent(); e.type != web::Event::none; e = web::nextevent()) {
+      if (e.type == web::Event::key) {
+        uint16_t word = keyword(e.a, static_cast<unsigned>(e.b));
+        if (word) input |= keypush(word);  // held keys repeat, as the typematic did
+      } else if (e.type == web::Event::mouse) {
+        input |= hostpointer_.at(e.a, e.b, static_cast<unsigned>(e.c));
+      }
+    }
+    return input;
+  }
+
+  // Something drawn is not on the canvas yet (taking the screen's changes).
+  bool showing() {
+    const Screen& s = screen();
+    Changes c = takechanges();
+    PageLook look = pagelook();
+    look.version = 0;  // drawing is in the changes
+    if (c.whole || !(look == shown_)) {
+      whole_ = true;
+      rects_.clear();
+    }
+    if (!whole_)
+      for (const Rect& r : c.rects) mergerect(rects_, r, mostrects);
+    return s.width > 0 && s.height > 0 && (whole_ || !rects_.empty());
+  }
+
+  // Milliseconds until the next drawing may be made (none or less: now).
+  double untildrawing(double t) const { return lastpresent_ + framegap - t; }
+
+  // Draws what changed, about once a frame of the display at most (the
+  // canvas shows it at the browser's next frame), or at once when the
+  // program is about to wait a frame or longer (a blinking cursor's step):
+  // only the changed rows of the page go through the palette, and only the
+  // changed rectangles go to the canvas, which the browser scales.
+  void present(bool atonce = false) {
+    playstate_.watch();
+    const Screen& s = screen();
+    Pointer p;
+    p.visible = s.width > 0 && mousedrv_present() && mousedrv_visible();
+    if (p.visible) mousedrv_position(&p.x, &p.y);
+    p.width = s.width;
+    p.height = s.height;
+    if (!(p == pointer_)) {
+      web::pointer(p.visible, p.x / std::max(1, mousedrv_xunits()), p.y, s.width, s.height,
+                   mousedrv_xunits());
+      pointer_ = p;
+    }
+    // Nobody sees a hidden page: what changed is drawn when it is shown again
+    // (which ends its rest).
+    if (!showing() || web::hidden() || !(atonce || untildrawing(now()) <= 0)) return;
+    if (whole_) {
+      shown_ = pagelook();
+      shown_.version = 0;
+      for (int c = 0; c < 256; ++c) {
+        uint32_t rgb = s.colours > 0 ? colourrgb(c & (s.colours - 1)) : 0;
+        lut_[c] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+      }
+      rgba_.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u);
+      rects_.assign(1, Rect{0, 0, s.width - 1, s.height - 1});
+    }
+    bool page = !s.pages.empty() && s.visual < static_cast<int>(s.pages.size());
+    for (const Rect& r : rects_) {
+      for (int y = r.top; y <= r.bottom && page; y++) {
+        const uint8_t* src = &s.pages[s.visual][static_cast<size_t>(y) * s.width];
+        uint32_t* dst = &rgba_[static_cast<size_t>(y) * s.width];
+        for (int x = r.left; x <= r.right; x++) dst[x] = lut_[src[x]];
+      }
+      web::present(rgba_.data(), s.width, s.height, r.left, r.top, r.right - r.left + 1,
+                   r.bottom - r.top + 1);
+    }
+    whole_ = false;
+    rects_.clear();
+    lastpresent_ = now();
+  }
+
+  static constexpr size_t mostrects = 16;
+  // ms: the least time between two drawings, a little under a 60 Hz frame,
+  // so that steps a frame apart are each drawn however late a wake
+  static constexpr double framegap = 12.0;
+  static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
+  static constexpr double follow = 2.0;      // ms of work between two waits that still run on
+  static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the page was busy)
+  static constexpr double longestrest = 1000.0;  // ms: a shown page's rest with nothing to wait for still ends
+  static constexpr double inf = std::numeric_limits<double>::infinity();
+  static constexpr double busyturn = 50.0;  // ms of checks between work before the browser's turn
+  RealClock clock_;
+  double lastcheck_ = -10, lastrest_ = 0, lastpresent_ = -1000;
+  double lastend_ = -inf, lastreturn_ = 0;
+  int idlechecks_ = 0;
+  uint64_t idleactivity_ = 0;  // the work count after the last check
+  bool audiotried_ = false, foundnothing_ = false;
+  ScriptPlayer player_;
+  PageLook shown_;  // the palette, page and size of what the canvas shows
+  bool whole_ = true;
+  std::vector<Rect> rects_;  // changed rectangles not yet on the canvas
+  Pointer pointer_;
+  uint32_t lut_[256] = {};       // colour number to the canvas's RGBA, as bytes in memory
+  std::vector<uint32_t> rgba_;  // the visible page as the canvas takes it
+  HostPointer hostpointer_;
+  PlayState playstate_;
+};
+
+}  // namespace
+
+// In the browser the page is the window: the program's entry point installs
+// this backend where a desktop build opens its window.
+void usewindow(const std::vector<ScriptLine>& script) {
+  setbackend(std::make_unique<Page>(script));
+}
+
+}  // namespace pc
