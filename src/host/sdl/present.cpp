@@ -19,8 +19,6 @@ namespace pc {
 
 namespace {
 
-constexpr size_t mostrects = 32;
-
 #if defined(SDL_VIDEO_DRIVER_X11)
 // X tells a window whether it is fully covered only when asked; SDL does
 // not ask, so the window's event mask gets the question added. Xlib is
@@ -89,7 +87,7 @@ void Presenter::event(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
       outw_ = -1;  // the window's surface is made anew, and drawn whole
-      whole_ = true;
+      pixels_.wholepage();
       break;
     default:
       break;
@@ -115,23 +113,14 @@ Rect Presenter::pointerrect(const Pointer& p) const {
   return Rect{p.x, p.y, p.x + (arroww_ + units - 1) / units - 1, p.y + arrowh_ - 1};
 }
 
-void Presenter::add(const Rect& r) {
-  if (!whole_) mergerect(rects_, r, mostrects);
-}
-
 bool Presenter::pending() {
-  Changes c = takechanges();
-  if (c.whole) {
-    whole_ = true;
-    rects_.clear();
-  }
-  for (const Rect& r : c.rects) add(r);
+  pixels_.collect();
   Pointer p = pointernow();
   if (p != pointer_) {
-    if (pointer_.on) add(pointerrect(pointer_));
-    if (p.on) add(pointerrect(p));
+    if (pointer_.on) pixels_.add(pointerrect(pointer_));
+    if (p.on) pixels_.add(pointerrect(p));
   }
-  return whole_ || expose_ || !rects_.empty() || p != pointer_;
+  return pixels_.waiting() || expose_ || p != pointer_;
 }
 
 SDL_Rect Presenter::picture() {
@@ -145,15 +134,15 @@ bool Presenter::surface() {
     if (!surface_) return false;
     outw_ = surface_->w;
     outh_ = surface_->h;
-    whole_ = true;
+    pixels_.wholepage();
   }
   const Screen& s = screen();
   if (s.width != pagew_ || s.height != pageh_) {
     pagew_ = s.width;
     pageh_ = s.height;
-    whole_ = true;
+    pixels_.wholepage();
   }
-  if (whole_) {
+  if (pixels_.whole()) {
     Area a = fourbythree(outw_, outh_);
     area_ = SDL_Rect{a.x, a.y, a.w, a.h};
     scaler_.setup(pagew_, pageh_, a.w, a.h);
@@ -161,28 +150,17 @@ bool Presenter::surface() {
   return true;
 }
 
-void Presenter::paint(const Rect& r) {
-  const Screen& s = screen();
-  bool page = !s.pages.empty() && s.visual < static_cast<int>(s.pages.size());
-  for (int y = std::max(r.top, 0); y <= std::min(r.bottom, pageh_ - 1); y++) {
-    uint32_t* dst = &rgb_[static_cast<size_t>(y) * pagew_];
-    if (!page) {
-      std::fill(dst + r.left, dst + r.right + 1, 0u);
-      continue;
-    }
-    const uint8_t* src = &s.pages[s.visual][static_cast<size_t>(y) * pagew_];
-    for (int x = std::max(r.left, 0); x <= std::min(r.right, pagew_ - 1); x++) dst[x] = lut_[src[x]];
-  }
+void Presenter::drawpointer(const Rect& r) {
   Pointer p = pointernow();
   if (!p.on) return;
   Rect a = pointerrect(p);
   int units = std::max(1, mousedrv_xunits());
-  for (int y = std::max({r.top, a.top, 0}); y <= std::min({r.bottom, a.bottom, pageh_ - 1}); y++)
-    for (int x = std::max({r.left, a.left, 0}); x <= std::min({r.right, a.right, pagew_ - 1}); x++) {
+  for (int y = std::max(r.top, a.top); y <= std::min(r.bottom, a.bottom); y++)
+    for (int x = std::max(r.left, a.left); x <= std::min(r.right, a.right); x++) {
       int ax = (x - p.x) * units;
       if (ax >= arroww_) continue;
       uint32_t c = arrow_[(y - p.y) * arroww_ + ax];
-      if (c >> 24) rgb_[static_cast<size_t>(y) * pagew_ + x] = c & 0xFFFFFF;
+      if (c >> 24) pixels_.pixels()[static_cast<size_t>(y) * pixels_.width() + x] = c & 0xFFFFFF;
     }
 }
 
@@ -201,19 +179,15 @@ bool Presenter::present() {
     pitch = area_.w;
   }
   std::vector<SDL_Rect> shown;
-  if (whole_) {
-    const Screen& s = screen();
-    for (int c = 0; c < 256; ++c) lut_[c] = s.colours > 0 ? colourrgb(c & (s.colours - 1)) : 0;
-    rgb_.assign(static_cast<size_t>(pagew_) * pageh_, 0);
-    rects_.assign(1, Rect{0, 0, pagew_ - 1, pageh_ - 1});
+  if (pixels_.whole()) {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     expose_ = true;
   }
-  for (const Rect& r : rects_) {
-    paint(r);
+  for (const Rect& r : pixels_.paint()) {
+    drawpointer(r);
     Rect o = scaler_.affected(r);
     if (o.left > o.right || o.top > o.bottom) continue;
-    scaler_.render(rgb_.data(), o, out, pitch);
+    scaler_.render(pixels_.pixels(), o, out, pitch);
     SDL_Rect d{o.left, o.top, o.right - o.left + 1, o.bottom - o.top + 1};
     if (!direct) {
       SDL_ConvertPixels(d.w, d.h, SDL_PIXELFORMAT_RGB888, out + static_cast<size_t>(d.y) * pitch + d.x, pitch * 4,
@@ -231,8 +205,8 @@ bool Presenter::present() {
   else if (!shown.empty())
     SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
   pointer_ = pointernow();
-  whole_ = expose_ = false;
-  rects_.clear();
+  pixels_.shown();
+  expose_ = false;
   return true;
 }
 

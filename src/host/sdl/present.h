@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/pagepixels.h"
 #include "host/scaler.h"
 #include "platform/private/screen.h"
 
@@ -39,21 +40,18 @@ class Presenter {
   };
   Pointer pointernow() const;
   Rect pointerrect(const Pointer& p) const;
-  void add(const Rect& r);
   bool surface();
-  void paint(const Rect& r);  // screen pixels into rgb_, pointer on top
+  void drawpointer(const Rect& r);  // over the page's pixels, within r
 
+  static constexpr size_t mostrects = 32;
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
   int outw_ = -1, outh_ = -1;
   int pagew_ = 0, pageh_ = 0;
   SDL_Rect area_{0, 0, 0, 0};
   SharpScaler scaler_;
-  std::vector<uint32_t> rgb_;  // the visible page as 0x00RRGGBB
-  uint32_t lut_[256] = {};
+  PagePixels pixels_{[](uint32_t rgb) { return rgb; }, mostrects};  // as 0x00RRGGBB
   std::vector<uint32_t> staging_;  // for a window surface of another format
-  bool whole_ = true;
-  std::vector<Rect> rects_;  // changed screen rectangles not yet shown
   Pointer pointer_;          // as last painted
   std::vector<uint32_t> arrow_;  // the pointer's ARGB pixels
   int arroww_ = 0, arrowh_ = 0;

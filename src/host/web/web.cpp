@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedriver.h"
 #include "platform/private/pointershape.h"
+#include "host/pagepixels.h"
 #include "host/realtime.h"
 #include "platform/runtime.h"
 #include "platform/private/screen.h"
@@ -135,7 +136,7 @@ class Page : public Backend {
       audiotried_ = true;
       startwebaudio();
     }
-    whole_ = true;
+    pixels_.wholepage();
     present();
     return 0;
   }
@@ -191,16 +192,7 @@ class Page : public Backend {
   // Something drawn is not on the canvas yet (taking the screen's changes).
   bool showing() {
     const Screen& s = screen();
-    Changes c = takechanges();
-    PageLook look = pagelook();
-    look.version = 0;  // drawing is in the changes
-    if (c.whole || !(look == shown_)) {
-      whole_ = true;
-      rects_.clear();
-    }
-    if (!whole_)
-      for (const Rect& r : c.rects) mergerect(rects_, r, mostrects);
-    return s.width > 0 && s.height > 0 && (whole_ || !rects_.empty());
+    return pixels_.collect() && s.width > 0 && s.height > 0;
   }
 
   // Milliseconds until the next drawing may be made (none or less: now).
@@ -227,28 +219,10 @@ class Page : public Backend {
     // Nobody sees a hidden page: what changed is drawn when it is shown again
     // (which ends its rest).
     if (!showing() || web::hidden() || !(atonce || untildrawing(now()) <= 0)) return;
-    if (whole_) {
-      shown_ = pagelook();
-      shown_.version = 0;
-      for (int c = 0; c < 256; ++c) {
-        uint32_t rgb = s.colours > 0 ? colourrgb(c & (s.colours - 1)) : 0;
-        lut_[c] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-      }
-      rgba_.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u);
-      rects_.assign(1, Rect{0, 0, s.width - 1, s.height - 1});
-    }
-    bool page = !s.pages.empty() && s.visual < static_cast<int>(s.pages.size());
-    for (const Rect& r : rects_) {
-      for (int y = r.top; y <= r.bottom && page; y++) {
-        const uint8_t* src = &s.pages[s.visual][static_cast<size_t>(y) * s.width];
-        uint32_t* dst = &rgba_[static_cast<size_t>(y) * s.width];
-        for (int x = r.left; x <= r.right; x++) dst[x] = lut_[src[x]];
-      }
-      web::present(rgba_.data(), s.width, s.height, r.left, r.top, r.right - r.left + 1,
+    for (const Rect& r : pixels_.paint())
+      web::present(pixels_.pixels(), pixels_.width(), pixels_.height(), r.left, r.top, r.right - r.left + 1,
                    r.bottom - r.top + 1);
-    }
-    whole_ = false;
-    rects_.clear();
+    pixels_.shown();
     lastpresent_ = now();
   }
 
@@ -269,12 +243,10 @@ class Page : public Backend {
   uint64_t idleactivity_ = 0;  // the work count after the last check
   bool audiotried_ = false, foundnothing_ = false;
   ScriptPlayer player_;
-  PageLook shown_;  // the palette, page and size of what the canvas shows
-  bool whole_ = true;
-  std::vector<Rect> rects_;  // changed rectangles not yet on the canvas
+  // What changed, on its way to the canvas as RGBA bytes in memory.
+  PagePixels pixels_{[](uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); },
+                     mostrects};
   Pointer pointer_;
-  uint32_t lut_[256] = {};       // colour number to the canvas's RGBA, as bytes in memory
-  std::vector<uint32_t> rgba_;  // the visible page as the canvas takes it
   HostPointer hostpointer_;
   PlayState playstate_;
 };
