@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "platform/private/internal.h"
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace pc {
@@ -32,6 +33,35 @@ class RealClock {
 
  private:
   double clock_ = 0;
+};
+
+// The waits of a program (a delay, a note of a tune, a step of a blinking
+// cursor): a wait that follows on the end of the one before with next to
+// no work of the program between runs on from that end, so the lateness of
+// a wake-up, which a busy machine can make several milliseconds, never adds
+// up and a tune keeps its tempo. Work between two waits still counts, and a
+// wait long after the last (the machine slept, the page was busy) starts
+// afresh.
+class RunOnWaits {
+ public:
+  static constexpr double follow = 2.0;         // ms of work between two waits that still run on
+  static constexpr double catchup = 250.0;      // ms: a later wait starts afresh
+  static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
+
+  // Whether a wait asked at t, after `worked` ms of the program's work
+  // since the last one ended, runs on from that end.
+  bool runon(double t, double worked) const {
+    double behind = t - lastend_;
+    return behind >= 0 && behind < catchup && worked < follow;
+  }
+  // When a wait of ms asked at t ends.
+  double end(double t, double ms, bool runon) const { return (runon ? lastend_ : t) + (ms > 0 ? ms : 0.0); }
+  void ended(double end) { lastend_ = end; }
+  // The program rested for input: its next wait starts afresh.
+  void forget() { lastend_ = -std::numeric_limits<double>::infinity(); }
+
+ private:
+  double lastend_ = -std::numeric_limits<double>::infinity();
 };
 
 // Checks for input that find nothing, in a tight loop (each within 1 ms of

@@ -53,19 +53,12 @@ class Window : public Backend {
 
   void wait(double ms) override {
     double t = now();
-    // A wait that follows on the end of the one before with next to no work
-    // of the program between (the notes of a tune, the steps of a blinking
-    // cursor) runs on from that end: the lateness of a wake-up, which a busy
-    // machine can make several milliseconds, then never adds up, and a tune
-    // keeps its tempo. Work of the program between two waits still counts.
-    double worked = threadms() - lastendcpu_;
-    double behind = t - lastend_;
-    // What a hidden window's coarse waits (below) left behind is not made
-    // up on a sounding note: the tone starts on time instead.
-    bool runon = behind >= 0 && behind < catchup && worked < follow && !(owing_ && speakeron());
-    double from = runon ? lastend_ : t;
+    // The program's work between two waits counts as the CPU time of its
+    // thread. What a hidden window's coarse waits (below) left behind is not
+    // made up on a sounding note: the tone starts on time instead.
+    bool runon = waits_.runon(t, threadms() - lastendcpu_) && !(owing_ && speakeron());
     if (!runon) owing_ = false;
-    double end = from + std::max(ms, 0.0);
+    double end = waits_.end(t, ms, runon);
     for (;;) {
       pump();
       t = moveclock();
@@ -90,7 +83,7 @@ class Window : public Backend {
       if (audio_) audioidle(t);
       rest(until - t);
     }
-    lastend_ = end;
+    waits_.ended(end);
     lastendcpu_ = threadms();
   }
 
@@ -104,13 +97,13 @@ class Window : public Backend {
     // A program polling in a tight loop (platform/realtime.h says when)
     // rests until an event comes, or until it could see anything change
     // without one: a script line falling due, a tick for a tick handler.
-    double longest = longestrest, rested = 0;
+    double longest = RunOnWaits::longestrest, rested = 0;
     if (!keywaiting()) longest = std::min(longest, player_.due() - t);
     if (idle_.emptycheck(t, longest, &rested)) {
       present(t, false);
       if (audio_) audioidle(t);
       rest(t + rested - now());
-      lastend_ = -std::numeric_limits<double>::infinity();
+      waits_.forget();
     }
     idle_.checked(now());
   }
@@ -220,7 +213,7 @@ class Window : public Backend {
     if (window_)
       waitdisplay(ms);
     else
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(ms, longestrest)));
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(ms, RunOnWaits::longestrest)));
   }
 
   // A change waits to be shown that the frame limit holds back.
@@ -337,15 +330,13 @@ class Window : public Backend {
     hostpointer_.followed(mx / units * units, my);
   }
 
-  static constexpr double follow = 2.0;      // ms of work between two waits that still run on
-  static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the machine slept)
   static constexpr double coarse = 100.0;    // ms: the step of a hidden window's waits
-  static constexpr double longestrest = 1000.0;  // ms: a rest with nothing to wait for still ends
   Uint64 start_ = 0;
   double frequency_ = 1;
   RealClock clock_;
   double lastpresent_ = -1000, frame_ = 1000.0 / 60.0;
-  double lastend_ = -std::numeric_limits<double>::infinity(), lastendcpu_ = 0;
+  RunOnWaits waits_;
+  double lastendcpu_ = 0;  // the thread's CPU time when the last wait ended
   bool owing_ = false;  // coarse waits have left the program behind the clock
   IdleRun idle_;
   ScriptPlayer player_;

@@ -53,18 +53,15 @@ class Page : public Backend {
 
   double now() override { return web::clockms(); }
 
-  // As in the window: a wait that follows on the end of the one before with
-  // next to no work of the program between (the notes of a tune, the steps
-  // of a blinking cursor) runs on from that end, so the lateness of a wake
-  // never adds up. Each step rests until the wait's end or the next tick
+  // As in the window, a wait may run on from the end of the one before
+  // (RunOnWaits); the program's work between counts as the time since the
+  // last wait returned. Each step rests until the wait's end or the next tick
   // for a tick handler, or until the sound, the printer or the screen needs
   // the page; the speaker cannot change before that end, so its sound is
   // rendered up to there first.
   void wait(double ms) override {
     double t = now();
-    double behind = t - lastend_;
-    bool runon = behind >= 0 && behind < catchup && t - lastreturn_ < follow;
-    double end = (runon ? lastend_ : t) + std::max(ms, 0.0);
+    double end = waits_.end(t, ms, waits_.runon(t, t - lastreturn_));
     for (;;) {
       if (pump()) foundnothing_ = false;
       t = moveclock();
@@ -84,7 +81,7 @@ class Page : public Backend {
       double wake = std::min(until, needed(t));
       if (wake - t >= 1.0 || wake >= until) rest(std::max(1.0, wake - t));
     }
-    lastend_ = end;
+    waits_.ended(end);
     lastreturn_ = now();
   }
 
@@ -120,14 +117,14 @@ class Page : public Backend {
     // change without one (a script line falling due, a tick for a tick
     // handler), or the sound needs feeding or a printout is due; a shown
     // page a second at most.
-    double until = unseen(t) ? inf : t + longestrest;
+    double until = unseen(t) ? inf : t + RunOnWaits::longestrest;
     if (!keywaiting()) until = std::min(until, player_.due());
     if (gettickhandler()) until = std::min(until, nexttick(t));
     until = std::min(until, needed(t));
     rest(std::max(1.0, until - t));
     idlechecks_ = idlerun - 1;  // the next empty check rests at once
     lastcheck_ = now();
-    lastend_ = -inf;
+    waits_.forget();
     idleactivity_ = activitycount();
   }
 
@@ -231,14 +228,12 @@ class Page : public Backend {
   // so that steps a frame apart are each drawn however late a wake
   static constexpr double framegap = 12.0;
   static constexpr int idlerun = 4;          // empty checks in a row, each within 1 ms, before a rest
-  static constexpr double follow = 2.0;      // ms of work between two waits that still run on
-  static constexpr double catchup = 250.0;   // ms: a later wait starts afresh (the page was busy)
-  static constexpr double longestrest = 1000.0;  // ms: a shown page's rest with nothing to wait for still ends
   static constexpr double inf = std::numeric_limits<double>::infinity();
   static constexpr double busyturn = 50.0;  // ms of checks between work before the browser's turn
   RealClock clock_;
   double lastcheck_ = -10, lastrest_ = 0, lastpresent_ = -1000;
-  double lastend_ = -inf, lastreturn_ = 0;
+  RunOnWaits waits_;
+  double lastreturn_ = 0;  // when the last wait returned
   int idlechecks_ = 0;
   uint64_t idleactivity_ = 0;  // the work count after the last check
   bool audiotried_ = false, foundnothing_ = false;
