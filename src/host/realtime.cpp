@@ -19,6 +19,21 @@ PageLook pagelook() {
   return now;
 }
 
+ShownPointer shownpointer() {
+  const Screen& s = screen();
+  ShownPointer p;
+  p.width = s.width;
+  p.height = s.height;
+  p.on = s.width > 0 && mousedrv_present() && mousedrv_visible();
+  if (p.on) {
+    int mx = 0, my = 0;
+    mousedrv_position(&mx, &my);
+    p.x = mx / std::max(1, mousedrv_xunits());
+    p.y = my;
+  }
+  return p;
+}
+
 double RealClock::move(double now) {
   if (now > clock_) {
     double from = clock_;

@@ -83,6 +83,20 @@ class IdleRun {
   int idlechecks_ = 0;
 };
 
+// The mouse driver's pointer as the screen shows it: whether it is on, and
+// over which pixel (in the 320-pixel mode the driver counts two units a
+// pixel), on a screen of this size.
+struct ShownPointer {
+  bool on = false;
+  int x = -1, y = -1;
+  int width = 0, height = 0;
+  bool operator==(const ShownPointer& o) const {
+    return on == o.on && x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+  bool operator!=(const ShownPointer& o) const { return !(*this == o); }
+};
+ShownPointer shownpointer();  // as the driver has it now
+
 // The host's pointer (a mouse over the window or the canvas) at a pixel of
 // the screen, with these buttons down (bit 0 left, 1 right, 2 middle).
 class HostPointer {

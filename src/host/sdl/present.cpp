@@ -94,28 +94,16 @@ void Presenter::event(const SDL_Event& e) {
   }
 }
 
-Presenter::Pointer Presenter::pointernow() const {
-  Pointer p;
-  p.on = mousedrv_present() && mousedrv_visible();
-  if (p.on) {
-    int mx = 0, my = 0;
-    mousedrv_position(&mx, &my);
-    p.x = mx / std::max(1, mousedrv_xunits());
-    p.y = my;
-  }
-  return p;
-}
-
 // In the 320-pixel mode the driver drew its 16-unit-wide shape on 8
 // double-wide pixels, so the arrow keeps its size on the monitor.
-Rect Presenter::pointerrect(const Pointer& p) const {
+Rect Presenter::pointerrect(const ShownPointer& p) const {
   int units = std::max(1, mousedrv_xunits());
   return Rect{p.x, p.y, p.x + (arroww_ + units - 1) / units - 1, p.y + arrowh_ - 1};
 }
 
 bool Presenter::pending() {
   pixels_.collect();
-  Pointer p = pointernow();
+  ShownPointer p = shownpointer();
   if (p != pointer_) {
     if (pointer_.on) pixels_.add(pointerrect(pointer_));
     if (p.on) pixels_.add(pointerrect(p));
@@ -151,7 +139,7 @@ bool Presenter::surface() {
 }
 
 void Presenter::drawpointer(const Rect& r) {
-  Pointer p = pointernow();
+  ShownPointer p = shownpointer();
   if (!p.on) return;
   Rect a = pointerrect(p);
   int units = std::max(1, mousedrv_xunits());
@@ -204,7 +192,7 @@ bool Presenter::present() {
     SDL_UpdateWindowSurface(window_);
   else if (!shown.empty())
     SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
-  pointer_ = pointernow();
+  pointer_ = shownpointer();
   pixels_.shown();
   expose_ = false;
   return true;

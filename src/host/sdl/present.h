@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/pagepixels.h"
+#include "host/realtime.h"
 #include "host/scaler.h"
 #include "platform/private/screen.h"
 
@@ -33,13 +34,7 @@ class Presenter {
   bool seen() const { return shown_ && !covered_; }
 
  private:
-  struct Pointer {
-    bool on = false;
-    int x = 0, y = 0;  // screen pixels
-    bool operator!=(const Pointer& o) const { return on != o.on || x != o.x || y != o.y; }
-  };
-  Pointer pointernow() const;
-  Rect pointerrect(const Pointer& p) const;
+  Rect pointerrect(const ShownPointer& p) const;
   bool surface();
   void drawpointer(const Rect& r);  // over the page's pixels, within r
 
@@ -52,7 +47,7 @@ class Presenter {
   SharpScaler scaler_;
   PagePixels pixels_{[](uint32_t rgb) { return rgb; }, mostrects};  // as 0x00RRGGBB
   std::vector<uint32_t> staging_;  // for a window surface of another format
-  Pointer pointer_;          // as last painted
+  ShownPointer pointer_;     // as last painted
   std::vector<uint32_t> arrow_;  // the pointer's ARGB pixels
   int arroww_ = 0, arrowh_ = 0;
   bool shown_ = true, covered_ = false, expose_ = false;

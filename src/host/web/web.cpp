@@ -32,14 +32,6 @@ namespace pc {
 
 namespace {
 
-struct Pointer {
-  bool visible = false;
-  int x = -1, y = -1, width = 0, height = 0;
-  bool operator==(const Pointer& o) const {
-    return visible == o.visible && x == o.x && y == o.y && width == o.width && height == o.height;
-  }
-};
-
 class Page : public Backend {
  public:
   explicit Page(const std::vector<ScriptLine>& script) {
@@ -202,15 +194,9 @@ class Page : public Backend {
   // changed rectangles go to the canvas, which the browser scales.
   void present(bool atonce = false) {
     playstate_.watch();
-    const Screen& s = screen();
-    Pointer p;
-    p.visible = s.width > 0 && mousedrv_present() && mousedrv_visible();
-    if (p.visible) mousedrv_position(&p.x, &p.y);
-    p.width = s.width;
-    p.height = s.height;
-    if (!(p == pointer_)) {
-      web::pointer(p.visible, p.x / std::max(1, mousedrv_xunits()), p.y, s.width, s.height,
-                   mousedrv_xunits());
+    ShownPointer p = shownpointer();
+    if (p != pointer_) {
+      web::pointer(p.on, p.x, p.y, p.width, p.height, mousedrv_xunits());
       pointer_ = p;
     }
     // Nobody sees a hidden page: what changed is drawn when it is shown again
@@ -241,7 +227,7 @@ class Page : public Backend {
   // What changed, on its way to the canvas as RGBA bytes in memory.
   PagePixels pixels_{[](uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); },
                      mostrects};
-  Pointer pointer_;
+  ShownPointer pointer_;  // as the canvas shows it
   HostPointer hostpointer_;
   PlayState playstate_;
 };
