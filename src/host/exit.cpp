@@ -16,7 +16,7 @@
 #include "host/screenshot.h"
 #include "host/wav.h"
 #ifdef __EMSCRIPTEN__
-#include "host/web/pageoptions.h"
+#include "host/web/addressoptions.h"
 #endif
 
 namespace pc {

@@ -20,7 +20,7 @@
 #include "host/wav.h"
 #include "host/window.h"
 #ifdef __EMSCRIPTEN__
-#include "host/web/pageoptions.h"
+#include "host/web/addressoptions.h"
 #endif
 
 namespace {

@@ -43,16 +43,6 @@ double RealClock::move(double now) {
   return now;
 }
 
-bool IdleRun::emptycheck(double t, double frame, double* rest) {
-  double since = t - lastidle_;
-  idlechecks_ = (since >= 0 && since < 1.0) ? idlechecks_ + 1 : 0;
-  if (idlechecks_ < idlerun) return false;
-  idlechecks_ = 0;
-  *rest = frame;
-  if (gettickhandler()) *rest = std::min(*rest, nexttick(t) - t);
-  return true;
-}
-
 bool HostPointer::at(int x, int y, unsigned buttons) {
   const Screen& s = screen();
   if (s.width <= 0 || s.height <= 0) return false;

@@ -1,8 +1,8 @@
 // What the backends that run in real time (a window, a browser page) share,
 // so each of them holds only what its own machinery needs: the platform's
-// clock moved up to the real one, the look of the visible page (shown again
-// only when it changed), and the rest a program earns when it polls for
-// input in a tight loop.
+// clock moved up to the real one, the look of the visible page, the waits
+// that run on from the one before, the driver's pointer as the screen shows
+// it, and the host's pointer turned into driver calls.
 #pragma once
 #include "host/host.h"
 #include "platform/private/internal.h"
@@ -62,25 +62,6 @@ class RunOnWaits {
 
  private:
   double lastend_ = -std::numeric_limits<double>::infinity();
-};
-
-// Checks for input that find nothing, in a tight loop (each within 1 ms of
-// the last), earn a rest after a run of them; a lone empty check, such as
-// the two between the strings of a tune, goes straight on so the rhythm is
-// not stretched.
-class IdleRun {
- public:
-  // After an empty check at time t: true, with how long to rest (a frame,
-  // or less when a tick handler's next tick is due sooner), once the run is
-  // long enough.
-  bool emptycheck(double t, double frame, double* rest);
-  // After the check, rested or not, at time now.
-  void checked(double now) { lastidle_ = now; }
-
- private:
-  static constexpr int idlerun = 4;
-  double lastidle_ = -10;
-  int idlechecks_ = 0;
 };
 
 // The mouse driver's pointer as the screen shows it: whether it is on, and

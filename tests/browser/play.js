@@ -183,8 +183,8 @@ async function main() {
       .catch(() => {});
     result.checks.titleSound = (await stats()).samplesSounded;
 
-    const controls = { right: '[data-button="2"]', middle: '[data-button="4"]', esc: '[data-key="41"]',
-                       v: '[data-key="25"]' };
+    const controls = { right: '[data-button="2"]', middle: '[data-button="4"]', esc: '[data-key="Escape"]',
+                       v: '[data-key="KeyV"]' };
     const expectedDir = path.dirname(expectedFile);
     // Waits up to 15 s for the canvas to show exactly the pixels of a PNG.
     const sameCanvas = (file) => page.evaluate(async (png) => {

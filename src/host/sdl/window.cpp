@@ -30,6 +30,7 @@
 #include "platform/speaker.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/displaywait.h"
+#include "host/sdl/idlerun.h"
 #include "host/keymap.h"
 #include "host/sdl/pointer.h"
 #include "host/sdl/present.h"

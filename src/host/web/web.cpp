@@ -23,7 +23,7 @@
 #include "host/keymap.h"
 #include "host/window.h"
 #include "platform/speaker.h"
-#include "host/web/page.h"
+#include "host/web/browser.h"
 #include "host/web/playstate.h"
 #include "host/web/webaudio.h"
 #include "host/web/webprint.h"
@@ -32,16 +32,17 @@ namespace pc {
 
 namespace {
 
-class Page : public Backend {
+class WebPage : public Backend {
  public:
-  explicit Page(const std::vector<ScriptLine>& script) {
+  explicit WebPage(const std::vector<ScriptLine>& script) {
     player_.add(script, 0);
+    web::tellnumbers();
     startwebprinter();
     int w = 0, h = 0;
     std::vector<uint32_t> arrow = pointerargb(&w, &h);
     web::pointershape(arrow.data(), w, h);
   }
-  ~Page() override { shutdown(); }
+  ~WebPage() override { shutdown(); }
 
   double now() override { return web::clockms(); }
 
@@ -237,7 +238,7 @@ class Page : public Backend {
 // In the browser the page is the window: the program's entry point installs
 // this backend where a desktop build opens its window.
 void usewindow(const std::vector<ScriptLine>& script) {
-  setbackend(std::make_unique<Page>(script));
+  setbackend(std::make_unique<WebPage>(script));
 }
 
 }  // namespace pc

@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "platform/private/synth.h"
-#include "host/web/page.h"
+#include "host/web/browser.h"
 
 namespace pc {
 namespace {

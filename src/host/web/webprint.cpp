@@ -13,7 +13,7 @@
 #include "printsheet/escp.h"
 #include "host/options.h"
 #include "platform/printer.h"
-#include "host/web/page.h"
+#include "host/web/browser.h"
 #include "printsheet/sheet.h"
 
 namespace pc {

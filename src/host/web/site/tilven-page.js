@@ -1,7 +1,7 @@
 // The page around the game: the canvas it draws on, the keys and mouse it
 // reads, Web Audio for the speaker, and PRINT sheets as downloads (pictures
 // of the player's own: tilven-pictures.js). The game's side of each call is in
-// src/host/web/page.cpp.
+// src/host/web/browser.cpp.
 //
 // The page's address may carry the game's arguments, one per `arg`:
 // index.html?arg=--seed=7&arg=C plays on the CGA screen with seed 7.
@@ -35,21 +35,12 @@
     exitStatus: null,
   };
 
-  // --- Keyboard: DOM key codes to the USB usage numbers that the game's key
-  // table uses (the SDL scan codes). Keys not here give nothing.
-  const usage = {
-    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
-    BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53,
-    Comma: 54, Period: 55, Slash: 56, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77,
-    PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumpadDivide: 84,
-    NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98,
-    NumpadDecimal: 99,
-  };
-  for (let i = 0; i < 26; i++) usage['Key' + String.fromCharCode(65 + i)] = 4 + i;
-  for (let i = 1; i <= 9; i++) usage['Digit' + i] = 29 + i;
-  usage.Digit0 = 39;
-  for (let i = 1; i <= 9; i++) usage['Numpad' + i] = 88 + i;
-  for (let i = 1; i <= 10; i++) usage['F' + i] = 57 + i;
+  // --- Keyboard: DOM key codes to the USB usage numbers of the game's key
+  // table, the modifiers' bits and the event types; the game tells them as
+  // it starts (tellnumbers in src/host/web/browser.cpp). Keys not there give
+  // nothing.
+  const usage = {};
+  const eventType = { key: 0, mouse: 0, modifiers: { shift: 0, ctrl: 0, alt: 0, caps: 0, num: 0 } };
 
   // --- Events for the game, and the rest it may be taking.
   const events = [];
@@ -180,8 +171,20 @@
                      pngchunk('IEND', new Uint8Array(0))], { type: 'image/png' });
   }
 
-  // --- The calls the game makes (src/host/web/page.cpp).
+  // --- The calls the game makes (src/host/web/browser.cpp).
   const page = {
+    showrefusal(text) {
+      const ended = document.getElementById('ended');
+      if (!ended) return;
+      const p = document.createElement('p');
+      p.className = 'refused';
+      p.textContent = text;
+      ended.insertBefore(p, ended.firstChild);
+    },
+    eventtypes(key, mouse, shift, ctrl, alt, caps, num) {
+      Object.assign(eventType, { key, mouse, modifiers: { shift, ctrl, alt, caps, num } });
+    },
+    keyusage(code, number) { usage[code] = number; },
     nextevent(heap, at) {
       const e = events.shift();
       if (!e) return 0;
@@ -304,9 +307,10 @@
 
   // --- Input from the person.
   function modifiers(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0)
-         | (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0)
-         | (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
+    const m = eventType.modifiers;
+    return (e.shiftKey ? m.shift : 0) | (e.ctrlKey ? m.ctrl : 0) | (e.altKey ? m.alt : 0)
+         | (e.getModifierState && e.getModifierState('CapsLock') ? m.caps : 0)
+         | (e.getModifierState && e.getModifierState('NumLock') ? m.num : 0);
   }
 
   function toggleFullscreen() {
@@ -329,7 +333,7 @@
     const code = usage[e.code];
     if (code === undefined || e.metaKey) return;
     e.preventDefault();
-    post([1, code, modifiers(e), 0]);
+    post([eventType.key, code, modifiers(e), 0]);
   });
 
   let buttons = 0;
@@ -344,7 +348,7 @@
   }
   function pointerTo(x, y, b) {
     at = { x, y };
-    post([2, x, y, b]);
+    post([eventType.mouse, x, y, b]);
   }
   function mouse(e) {
     const p = screenPoint(e.clientX, e.clientY);
@@ -370,7 +374,8 @@
     screenPoint,
     pointerTo,
     button(bit, down) { pointerTo(at.x, at.y, down ? bit : 0); },
-    key(code) { if (running) post([1, code, 0, 0]); },
+    // name: the browser's name of the key (KeyboardEvent.code).
+    key(name) { if (running && usage[name] !== undefined) post([eventType.key, usage[name], 0, 0]); },
     layout,
   };
   stage.addEventListener('contextmenu', (e) => e.preventDefault());

@@ -104,7 +104,7 @@
       b.addEventListener('pointerup', up);
       b.addEventListener('pointercancel', up);
     } else {
-      b.addEventListener('click', () => input.key(Number(b.dataset.key)));
+      b.addEventListener('click', () => input.key(b.dataset.key));
     }
   }
 })();

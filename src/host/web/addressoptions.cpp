@@ -7,43 +7,23 @@
 // from (the browser would ask in a dialog instead), no files of the
 // player's to write, no window to size, and a run without the page's
 // screen would end at once.
-#include "host/web/pageoptions.h"
-
-#include <emscripten.h>
+#include "host/web/addressoptions.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "host/web/browser.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 
-namespace {
-
-// The message above the page's "The game has ended", as plain text.
-EM_JS(void, tilven_showrefusal, (const char* text), {
-  const ended = document.getElementById('ended');
-  if (!ended) return;
-  const p = document.createElement('p');
-  p.className = 'refused';
-  p.textContent = UTF8ToString(text);
-  ended.insertBefore(p, ended.firstChild);
-});
-
-// No document: the same program as a node command (the measuring builds of
-// scripts/measure-web.sh), which reads and writes real files and takes
-// every option as the desktop's does.
-EM_JS(int, tilven_inpage, (), { return typeof document !== 'undefined' ? 1 : 0; });
-
-}  // namespace
-
 namespace pc {
 
-void showrefusal(const std::string& message) { tilven_showrefusal(message.c_str()); }
+void showrefusal(const std::string& message) { web::showrefusal(message.c_str()); }
 
 void refuseoptionsofnomeaninginthepage(const Options& o) {
-  if (!tilven_inpage()) return;
+  if (!web::inpage()) return;
   std::string message;
   for (const OptionRow& row : optiontable())
     if (!(row.flags & inpage) && std::find(o.given.begin(), o.given.end(), row.name) != o.given.end()) {

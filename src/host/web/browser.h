@@ -1,7 +1,9 @@
-// What the browser backend asks of its page (the JavaScript in site/): the
-// canvas, the queue of input events, rests that give the browser its turn,
-// the Web Audio stream and downloads. Each call is one small function here so
-// that the C++ side never spells JavaScript beyond this file's partner.
+// What the browser backend asks of the web page around it (the JavaScript
+// in site/, tilven-page.js): the canvas, the queue of input events, rests
+// that give the browser its turn, the Web Audio stream, downloads and the
+// page's notes. Each call is one small function here, and no other C++ file
+// calls JavaScript: the C++ side never spells JavaScript beyond this file's
+// partner.
 #pragma once
 #include "host/host.h"
 #include "platform/private/internal.h"
@@ -11,12 +13,17 @@ namespace web {
 
 // One input event from the page.
 struct Event {
-  enum Type : int32_t { none = 0, key = 1, mouse = 2, fullscreen = 3 };
+  enum Type : int32_t { none = 0, key = 1, mouse = 2 };
   int32_t type;
   int32_t a, b, c;  // key: scan code (USB usage, as SDL numbers keys), modifiers;
                     // mouse: x and y in screen pixels, buttons (1 left, 2 right, 4 middle)
 };
 
+// Tells the page the game's numbers before it sends any event: the event
+// types, the modifiers' bits and the USB usage number of each key by the
+// browser's name for it (KeyboardEvent.code), from the game's own key
+// table.
+void tellnumbers();
 // The next waiting event; type none when there is none.
 Event nextevent();
 // Gives the browser its turn for up to ms milliseconds (infinite: until
@@ -47,6 +54,15 @@ void audiopush(const float* samples, int count, double startframe);
 // Lets the audio clock stop while nothing sounds (the browser's audio then
 // costs nothing), and start it again.
 void audiosleep(bool sleep);
+
+// Whether the program runs in a page at all: without a document it is the
+// same program as a node command (the measuring builds of
+// scripts/measure-web.sh), which reads and writes real files and takes
+// every option as the desktop's does.
+bool inpage();
+// A refused command line's message, as plain text above the page's "The
+// game has ended".
+void showrefusal(const char* message);
 
 // Offers a grey sheet as a PNG download named name.
 void offersheet(const uint8_t* grey, int width, int height, const char* name);
