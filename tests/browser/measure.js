@@ -129,12 +129,19 @@ async function run(server) {
       }).observe({ type: 'longtask', buffered: true });
     });
     const port = server.address().port;
+    server.sent = 0;
     await page.goto(`http://127.0.0.1:${port}/index.html?arg=--no-mouse&arg=--transcript=/t.txt`);
     await page.waitForFunction(() => window.tilven.stats.ready > 0, null, { timeout: 20000 });
     await page.keyboard.press('Space');  // the start gesture
     await page.waitForFunction(() => window.tilven.stats.firstFrame > 0, null, { timeout: 20000 });
     const s = await page.evaluate(() => window.tilven.stats);
     record('bytes', transferred);
+    // A first visit as a whole: the page's files and what its service
+    // worker fetches to keep the site, as the server sent them.
+    const kept = await page.evaluate(() => navigator.serviceWorker.ready.then(() => true))
+      .catch(() => false);
+    if (kept) record('firstVisitServerBytes', server.sent);
+    else missed.push('firstVisitServerBytes');
     record('readyMs', Math.round(s.ready));
     record('startToFirstFrameMs', Math.round(s.firstFrame - s.started));
     record('loadToFirstFrameMs', Math.round(s.ready + (s.firstFrame - s.started)));
@@ -208,16 +215,33 @@ async function run(server) {
 }
 
 async function main() {
+  // As any static host: a folder's address is its index.html, and a file
+  // asked for again with the date it was last sent is answered "not
+  // modified" when it is not. It counts the bytes of the files it sends.
   const server = http.createServer((req, res) => {
-    const file = path.join(site, new URL(req.url, 'http://x').pathname);
+    let file = path.join(site, new URL(req.url, 'http://x').pathname);
+    if (file.startsWith(site) && fs.existsSync(file) && fs.statSync(file).isDirectory()) {
+      file = path.join(file, 'index.html');
+    }
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    const stat = fs.statSync(file);
+    const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    if (!Number.isNaN(since) && since >= modified.getTime()) {
+      res.writeHead(304, { 'Last-Modified': modified.toUTCString() });
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': stat.size, 'Last-Modified': modified.toUTCString() });
+    server.sent += stat.size;
     fs.createReadStream(file).pipe(res);
   });
+  server.sent = 0;
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   for (let i = 0; i < runs; i++) {
     process.stderr.write(`page run ${i + 1} of ${runs}\n`);

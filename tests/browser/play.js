@@ -82,9 +82,12 @@ function serve(dir) {
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     const base = path.basename(file);
-    // The worker fills its cache with requests that bypass the browser's
-    // cache: the first of them may find the next build put up.
-    if (deployDuringInstall && req.headers['cache-control'] === 'no-cache') nextBuild = true;
+    // The worker fills its cache with requests that ask the server again
+    // (revalidating what the browser's cache holds): the first of them may
+    // find the next build put up. (The browser asks for sw.js itself so
+    // too, before the worker starts.)
+    if (deployDuringInstall && base !== 'sw.js' && ['no-cache', 'max-age=0'].includes(req.headers['cache-control']))
+      nextBuild = true;
     if (nextBuild && (base === 'sw.js' || base === 'index.html')) {
       const index = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
       const marked = index + '<!-- the next build -->\n';
