@@ -546,4 +546,37 @@ TEST_F(Browser, StrayInputInEveryWaitLeavesThePageAnswering) {
   }
 }
 
+// A phone's first tap lifts the start veil and nothing more: the title is
+// still up 2.5 s later. After QUIT the page shows the game's last screen
+// (the text screen, cleared) in the picture's place, no play control, and
+// Play again.
+TEST_F(Browser, PhoneFirstTapLeavesTheTitleAndTheEndedPageHasNoPlayControls) {
+  const fs::path title = dir / "title.txt";
+  support::writefile(dir / "browser.txt", "wait 2500\ntranscript " + title.string() +
+                                              "\nnow tap 319 200\nwait 1500\nbeside 20 20\ntap 319 " +
+                                              std::to_string(plan::mainrow(QUIT)) + "\ntap 319 " +
+                                              std::to_string(exittodos) + "\nended\n");
+  std::string report = browser("--seed=41 --transcript=/t.txt", dir / "browser.txt", dir / "none.png", true, "390x844");
+  const std::string seen = support::readfile(title);
+  EXPECT_NE(seen.find("text "), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("\"* IMAGES \""), std::string::npos) << seen;
+  EXPECT_NE(report.find("\"ended\":{\"status\":0,\"shown\":true,\"message\":null,\"again\":true,\"playsAgain\":true}"),
+            std::string::npos) << report;
+  EXPECT_NE(report.find("\"endedPage\":{\"text\":true,\"canvas\":false,\"textScreen\":\"\",\"controls\":0}"),
+            std::string::npos) << report;
+}
+
+// Keys at a menu worked by the mouse do nothing, as in the game: the first
+// one makes the page say why, once; its control then switches the game to
+// the keyboard through the game's own menus, and keys take the game to QUIT.
+TEST_F(Browser, KeyAtAMouseMenuShowsTheHintOnceAndItsControlSwitchesToKeys) {
+  support::writefile(dir / "browser.txt", "now key space\nwait 1500\nstray key a\nhint\nstray key down\nhint\n"
+                                          "click #tokeys\nwait 2000\nhint\nkey down\nkey down\nkey enter\nkey enter\nquit\n");
+  std::string report = browser("--seed=41", dir / "browser.txt", dir / "none.png");
+  EXPECT_NE(report.find("\"hint\":[{\"shown\":1,\"visible\":true},{\"shown\":1,\"visible\":true},"
+                        "{\"shown\":1,\"visible\":false}]"),
+            std::string::npos) << report;
+  EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+}
+
 }  // namespace
