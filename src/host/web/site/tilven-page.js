@@ -77,7 +77,9 @@
   function layout() {
     const W = window.innerWidth, H = window.innerHeight;
     const touch = document.body.classList.contains('touch');
-    const sideW = touch ? 150 : 130, stripH = touch ? 64 : 36;
+    // The ended page's note takes a line or two of the strip.
+    const note = document.getElementById('ended').offsetHeight;
+    const sideW = touch ? 150 : 130, stripH = (touch ? 64 : 36) + (note ? note + 6 : 0);
     const side = fit(W - sideW, H), below = fit(W, H - stripH);
     let box;
     if (side.w > below.w) {
@@ -471,6 +473,7 @@
         ended.insertBefore(why, ended.lastElementChild);
       }
       ended.classList.remove('hidden');
+      layout();
     },
     // Standard output is the text screen's: its control sequences work
     // there, and the console gets the words alone.
