@@ -32,7 +32,7 @@
 //
 // With TILVEN_TOUCH=WxH the page is a phone's (that viewport, touch only, no
 // mouse) and fingers act: tap X Y (beside X Y: a tap beside a menu), drag X1
-// Y1 X2 Y2, hold X Y (a long press), control NAME (a tap on the page's control: right, middle, esc or
+// Y1 X2 Y2 (with the loupe looked at before the finger lifts), hold X Y (a long press), control NAME (a tap on the page's control: right, middle, esc or
 // v), screen PNG (the canvas must now show exactly PNG, a path beside
 // EXPECTED.png), asks yes|no (whether leaving the page now would ask
 // first), clear (no control or note of the page lies over the picture, every
@@ -300,6 +300,15 @@ async function main() {
                        from.y + (to.y - from.y) * i / 8);
           await page.waitForTimeout(15);
         }
+        // Before the finger lifts: the loupe, whether it keeps to the room
+        // above the picture, and the square it outlines in play.
+        await page.waitForTimeout(50);
+        result.checks.loupe = (result.checks.loupe || []).concat([await page.evaluate(() => {
+          const l = document.getElementById('loupe').getBoundingClientRect();
+          const pic = document.getElementById('area').getBoundingClientRect();
+          return { shown: l.width > 0, above: l.bottom <= pic.top && l.top >= 0,
+                   square: document.getElementById('loupe').dataset.square || null };
+        })]);
         await finger('touchEnd');
         loose = false;
       } else if (w[0] === 'control') {
