@@ -40,16 +40,18 @@ struct buttonreleasetype {
 constexpr buttonreleasetype buttonreleases[] = {
     {1, pc::leftreleased}, {2, pc::rightreleased}, {4, pc::middlereleased}};
 
-// Takes the event word of a mouse step, less the release of a button held
-// since a press play did not take: a press held over the scramble must not
-// select the square it comes up on. The word is then empty, so an event
-// that comes in while the step is busy (its chime, say) is the next step's.
+// Takes the event word of a mouse step; the release of a button held since a
+// press play did not take is no event: a press held over the scramble must
+// not select the square it comes up on. Only a word that is that release and
+// nothing else is dropped: any other word stands whole, so a combined word
+// stays no event rather than turning into the other button's. The word is
+// then empty, so an event that comes in while the step is busy (its chime,
+// say) is the next step's.
 uint16_t takeevents() {
   uint16_t events = mousestate.events;
   mousestate.events = 0;
   for (const buttonreleasetype& b : buttonreleases) {
-    if ((heldelsewhere & b.button) != 0 && (events & b.released) != 0)
-      events = static_cast<uint16_t>(events & ~b.released);
+    if ((heldelsewhere & b.button) != 0 && events == b.released) events = 0;
   }
   heldelsewhere = static_cast<uint16_t>(heldelsewhere & mousestate.buttons);
   return events;

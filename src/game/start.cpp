@@ -87,6 +87,10 @@ namespace {
 bool startpuzzle() {
   if (!startprompt()) return false;
   laygrid();
+  // The grid for whatever hosts the game (a page outlines the square under a
+  // finger): square width and height in pixels, columns, rows.
+  const int16_t grid[] = {squarewidth, squareheight, gridcols, gridrows};
+  for (unsigned i = 0; i < 4; i++) pokeb(biosdatasegment, biosintraapp + 1 + i, static_cast<unsigned char>(grid[i]));
   findsimilar();
   if (screeninfo.secondpage == 1) copytopageone();
   putmessage("Wait, Scrambling ...", 0, 0, 0);

@@ -7,13 +7,13 @@
 #include "platform/mousedriver.h"
 
 namespace {
-unsigned char intraapp = 0;
+unsigned char intraapp[biosintraappsize] = {};
 }  // namespace
 
 unsigned char peekb(unsigned segment, unsigned offset) {
   if (segment != biosdatasegment) return 0;
   if (offset == biosvideomodebyte) return pc::biosvideomode;
-  if (offset == biosintraapp) return intraapp;
+  if (offset >= biosintraapp && offset < biosintraapp + biosintraappsize) return intraapp[offset - biosintraapp];
   if (offset >= biostickcount && offset < biostickcount + 4)
     return static_cast<unsigned char>(pc::biosticks() >> (8 * (offset - biostickcount)));
   return 0;
@@ -22,5 +22,5 @@ unsigned char peekb(unsigned segment, unsigned offset) {
 void pokeb(unsigned segment, unsigned offset, unsigned char value) {
   if (segment != biosdatasegment) return;
   if (offset == biosvideomodebyte) pc::biosvideomode = value;
-  if (offset == biosintraapp) intraapp = value;
+  if (offset >= biosintraapp && offset < biosintraapp + biosintraappsize) intraapp[offset - biosintraapp] = value;
 }

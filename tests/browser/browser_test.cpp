@@ -546,4 +546,71 @@ TEST_F(Browser, StrayInputInEveryWaitLeavesThePageAnswering) {
   }
 }
 
+// A phone's first tap lifts the start veil and nothing more: the title is
+// still up 2.5 s later. After QUIT the page shows the game's last screen
+// (the text screen, cleared) in the picture's place, no play control, and
+// Play again.
+TEST_F(Browser, PhoneFirstTapLeavesTheTitleAndTheEndedPageHasNoPlayControls) {
+  const fs::path title = dir / "title.txt";
+  support::writefile(dir / "browser.txt", "wait 2500\ntranscript " + title.string() +
+                                              "\nnow tap 319 200\nwait 1500\nbeside 20 20\ntap 319 " +
+                                              std::to_string(plan::mainrow(QUIT)) + "\ntap 319 " +
+                                              std::to_string(exittodos) + "\nended\n");
+  std::string report = browser("--seed=41 --transcript=/t.txt", dir / "browser.txt", dir / "none.png", true, "390x844");
+  const std::string seen = support::readfile(title);
+  EXPECT_NE(seen.find("text "), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("\"* IMAGES \""), std::string::npos) << seen;
+  EXPECT_NE(report.find("\"ended\":{\"status\":0,\"shown\":true,\"message\":null,\"again\":true,\"playsAgain\":true}"),
+            std::string::npos) << report;
+  EXPECT_NE(report.find("\"endedPage\":{\"text\":true,\"canvas\":false,\"textScreen\":\"\",\"controls\":0}"),
+            std::string::npos) << report;
+}
+
+// Keys at a menu worked by the mouse do nothing, as in the game: the first
+// one makes the page say why, once; its control then switches the game to
+// the keyboard through the game's own menus, and keys take the game to QUIT.
+TEST_F(Browser, KeyAtAMouseMenuShowsTheHintOnceAndItsControlSwitchesToKeys) {
+  support::writefile(dir / "browser.txt", "now key space\nwait 1500\nstray key a\nhint\nstray key down\nhint\n"
+                                          "click #tokeys\nwait 2000\nhint\nkey down\nkey down\nkey enter\nkey enter\nquit\n");
+  std::string report = browser("--seed=41", dir / "browser.txt", dir / "none.png");
+  EXPECT_NE(report.find("\"hint\":[{\"shown\":1,\"visible\":true},{\"shown\":1,\"visible\":true},"
+                        "{\"shown\":1,\"visible\":false}]"),
+            std::string::npos) << report;
+  EXPECT_NE(report.find("\"exitStatus\":0"), std::string::npos) << report;
+}
+
+// A phone held upright (390x844, touch only): menu rows are 8 CSS pixels
+// tall and MASTER's squares 43x32, so a fingertip lands up to 12 CSS pixels
+// (about 19 screen pixels across, 14 down) off what it aims at. It slides to
+// LEVEL and to MASTER from a row beside them, watching the loupe above the
+// picture, and takes two corner squares at MASTER: one by a tap off its
+// middle, one by a slide from the square beside it, which the loupe
+// outlines before the finger lifts. The canvas matches the headless program.
+TEST_F(Browser, UprightPhoneChoosesLevelMasterAndACornerSquareByFingertip) {
+  plan::board b = plan::scrambled(dir, seed, "V", 4);
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  const int level = plan::mainrow(LEVEL), master = plan::levelrow(4), start = plan::mainrow(START);
+  const int w = b.width * b.xscale, h = b.height;
+  const int lastx = 8 * w + w / 2, lasty = 8 * h + h / 2;
+  const std::string lines = "now tap 319 200\nwait 1500\nbeside 20 20\n"
+                            "drag " + at(300, level + 14) + " " + at(319, level) + "\n"
+                            "drag " + at(338, master - 14) + " " + at(319, master) + "\n"
+                            "drag " + at(300, start + 14) + " " + at(319, start) + "\n"
+                            "tap 319 200\nwait 20\n"
+                            "tap " + at(lastx - 19, lasty - 14) + "\nwait 20\n"
+                            "drag " + at(w + w / 2 - 10, h + h / 2 + 10) + " " + at(w / 2 + 19, h / 2 - 14) + "\n"
+                            "screen master.png\n";
+  support::writefile(dir / "headless.txt", headless(byfinger(lines)));
+  auto r = support::tilven(dir, {"--headless", "--seed", std::to_string(seed), "--script", "headless.txt"});
+  ASSERT_EQ(r.status, 0);
+  ASSERT_TRUE(fs::exists(dir / "master.png"));
+
+  support::writefile(dir / "browser.txt", lines);
+  std::string report = browser("--seed=" + std::to_string(seed), dir / "browser.txt", dir / "none.png", true, "390x844");
+  EXPECT_NE(report.find("\"screens\":{\"master.png\":0}"), std::string::npos) << report;
+  const std::string menu = "{\"shown\":true,\"above\":true,\"square\":null}";
+  EXPECT_NE(report.find("\"loupe\":[" + menu + "," + menu + "," + menu + ",{\"shown\":true,\"above\":true,\"square\":\"0,0\"}]"),
+            std::string::npos) << report;
+}
+
 }  // namespace

@@ -13,10 +13,12 @@
 // refused), remove NAME (with the page's own remove button), printed PNG (the first PRINT download must have the
 // pixels of PNG), save NAME FILE (the game's picture NAME, as the page
 // keeps it, written to FILE), ended (the game must have ended: what the
-// page then shows, and its "Play again" must bring the page back),
+// page then shows in the picture's place and of its controls, and its "Play
+// again" must bring the page back),
 // screenshot FILE (the whole page as a PNG, as for the docs), click
 // SELECTOR (clicks that element of the page), viewport W H (the window
-// resized to W x H pixels),
+// resized to W x H pixels), hint (how often the page has shown its hint
+// about keys at a mouse menu, and whether it shows now),
 // silence MS (waits so long that the audio clock stops), hidden MS (the
 // page told it is hidden for MS, as a browser tells a page in a tab behind
 // others; the rests it makes in the last half of that are counted),
@@ -30,7 +32,7 @@
 //
 // With TILVEN_TOUCH=WxH the page is a phone's (that viewport, touch only, no
 // mouse) and fingers act: tap X Y (beside X Y: a tap beside a menu), drag X1
-// Y1 X2 Y2, hold X Y (a long press), control NAME (a tap on the page's control: right, middle, esc or
+// Y1 X2 Y2 (with the loupe looked at before the finger lifts), hold X Y (a long press), control NAME (a tap on the page's control: right, middle, esc or
 // v), screen PNG (the canvas must now show exactly PNG, a path beside
 // EXPECTED.png), asks yes|no (whether leaving the page now would ask
 // first), clear (no control or note of the page lies over the picture, every
@@ -38,6 +40,8 @@
 // the site, the network goes away), kept (once the service worker has kept
 // the site or failed to: which build the page is, whether a worker controls
 // it, and any cache holding another build's page).
+//
+// No console line may hold a control byte.
 //
 // Prints one JSON line with what it saw; exits 0 when every check held.
 'use strict';
@@ -127,7 +131,11 @@ async function main() {
     }
     // The start overlay: the gesture that lets sound start.
     const gesture = () => (touch ? tapAt(vw / 2, vh / 2) : page.mouse.click(480, 360));
-    page.on('console', (m) => { if (m.type() === 'error') result.errors.push(m.text()); });
+    page.on('console', (m) => {
+      if (m.type() === 'error') result.errors.push(m.text());
+      // The page's console carries words, never a terminal's control bytes.
+      if (/[\x00-\x08\x0b-\x1f\x7f]/.test(m.text())) result.errors.push('a control byte on the console: ' + JSON.stringify(m.text()));
+    });
     page.on('pageerror', (e) => result.errors.push(String(e)));
     // The game's arguments, as the page takes them from its address.
     const query = (process.env.TILVEN_ARGS || '').split(/\s+/).filter(Boolean)
@@ -295,6 +303,15 @@ async function main() {
                        from.y + (to.y - from.y) * i / 8);
           await page.waitForTimeout(15);
         }
+        // Before the finger lifts: the loupe, whether it keeps to the room
+        // above the picture, and the square it outlines in play.
+        await page.waitForTimeout(50);
+        result.checks.loupe = (result.checks.loupe || []).concat([await page.evaluate(() => {
+          const l = document.getElementById('loupe').getBoundingClientRect();
+          const pic = document.getElementById('area').getBoundingClientRect();
+          return { shown: l.width > 0, above: l.bottom <= pic.top && l.top >= 0,
+                   square: document.getElementById('loupe').dataset.square || null };
+        })]);
         await finger('touchEnd');
         loose = false;
       } else if (w[0] === 'control') {
@@ -436,11 +453,21 @@ async function main() {
           return { status: window.tilven.stats.exitStatus, shown: !veil.classList.contains('hidden'),
                    message: why ? why.textContent : null, again: !!again };
         });
+        // What stands in the picture's place, and any play control still shown.
+        result.checks.endedPage = await page.evaluate(() => {
+          const seen = (el) => el.getBoundingClientRect().width > 0;
+          return { text: seen(document.getElementById('text')), canvas: seen(document.getElementById('screen')),
+                   textScreen: document.getElementById('text').textContent,
+                   controls: [...document.querySelectorAll('#controls > *')].filter(seen).length };
+        });
         if (result.checks.ended.again) {
           await open(() => Promise.all([page.waitForNavigation(), page.click('#ended a')]));
           result.checks.ended.playsAgain = await page.evaluate(() => window.tilven.stats.exitStatus === null &&
             !document.getElementById('start').classList.contains('hidden'));
         }
+      } else if (w[0] === 'hint') {
+        result.checks.hint = (result.checks.hint || []).concat([await page.evaluate(() => ({
+          shown: window.tilven.stats.hints, visible: document.getElementById('hint').getBoundingClientRect().width > 0 }))]);
       } else if (w[0] === 'printed') {
         await page.waitForFunction(() => window.tilven.stats.prints.length > 0, null, { timeout: 20000 });
         const png = fs.readFileSync(w[1]).toString('base64');

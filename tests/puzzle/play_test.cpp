@@ -2,7 +2,10 @@
 // mouse step, and the start prompt by keyboard and mouse.
 #include "fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "platform/clock.h"
 #include "platform/runtime.h"
@@ -314,5 +317,66 @@ TEST_F(MousePlay, ReleaseOfTheStartingPressSelectsNothing) {
   EXPECT_EQ(gamestate.cursorcol, 200 / 159);
   EXPECT_EQ(gamestate.cursorrow, 200 / 83);
 }
+
+// The left button held since a press play did not take (the one that started
+// the puzzle, ended a view, or was down when a menu closed): its release alone
+// is dropped, and any other word counts as it stands, so both releases at
+// once, or the left with the middle, is no event rather than the other button.
+struct heldsince {
+  const char* name;
+  const char* script;  // leaves the left button down, its press not play's
+};
+struct heldword {
+  uint16_t word;
+  const char* action;  // "none", "menu", "select" or "view"
+};
+
+class HeldButton : public MousePlay, public ::testing::WithParamInterface<std::tuple<heldsince, heldword>> {
+ protected:
+  // The driver keeps its buttons across a reset, as a real mouse would, and
+  // the game's record its last word: each case starts and leaves with none.
+  static void letgo() {
+    pc::mousedrv_update(0, 0, 0);
+    mousestate = mousestatetype{};
+  }
+  void TearDown() override {
+    letgo();
+    MousePlay::TearDown();
+  }
+};
+
+TEST_P(HeldButton, OnlyItsOwnReleaseIsDropped) {
+  const heldsince& since = std::get<0>(GetParam());
+  const heldword& w = std::get<1>(GetParam());
+  begin();
+  letgo();
+  pc::testscript(since.script);
+  if (std::string(since.name) == "start") {
+    ASSERT_TRUE(startpuzzle());
+  } else {
+    EXPECT_EQ(playinput(), 0);
+  }
+  ASSERT_EQ(mousestate.buttons, 1);
+  int views = gamestate.views;
+  size_t before = drawn().size();
+  // The right release after the word closes a menu it may have opened.
+  pc::testscript("wait 5\nmouse " + std::to_string(w.word) + " 400 100\nwait 5\nmouse 16 10 10\n");
+  uint8_t selected = playinput();
+  std::vector<std::string> t = drawn();
+  bool menu = std::find(t.begin() + static_cast<long>(before), t.end(), "  START   ") != t.end();
+  std::string action = selected == 1 ? "select" : menu ? "menu" : gamestate.views != views ? "view" : "none";
+  EXPECT_EQ(action, w.action);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, HeldButton,
+    ::testing::Combine(
+        ::testing::Values(heldsince{"start", "wait 5\npress left 100 100\n"},
+                          heldsince{"view", "wait 5\nmouse 64 10 10\nwait 5\npress left 100 100\n"},
+                          heldsince{"menu", "wait 5\nmouse 16 10 10\nwait 5\npress left 100 100\nwait 5\nmouse 16 10 10\n"}),
+        ::testing::Values(heldword{4, "none"}, heldword{16, "menu"}, heldword{20, "none"}, heldword{68, "none"})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param).word);
+    });
 
 }  // namespace

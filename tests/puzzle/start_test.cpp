@@ -50,6 +50,9 @@ TEST_P(Prompt, StartsOrCancels) {
   } else {
     EXPECT_EQ(t0.back(), "TEST.GRF");
     EXPECT_EQ(squares[3][3].right, 3 * 159 + 158);
+    // The grid for the host beside the in-play byte: square size, columns, rows.
+    const int grid[] = {159, squareheight, 4, 4};
+    for (unsigned i = 0; i < 4; i++) EXPECT_EQ(peekb(biosdatasegment, biosintraapp + 1 + i), grid[i]) << i;
   }
 }
 

@@ -1,7 +1,8 @@
 // The page learns what its touch controls and its leave prompt need: the
 // byte the game keeps in the intra-application area while a puzzle is in
 // play, and, while a menu has the mouse (the driver reports movement then),
-// the range the menu gave the pointer, in screen pixels.
+// the range the menu gave the pointer, in screen pixels; and the grid of the
+// last puzzle started, which the bytes after it hold.
 #include "host/web/playstate.h"
 
 #include <emscripten.h>
@@ -16,6 +17,9 @@
 EM_JS(void, tilven_playstate, (int inplay, int menu, int x1, int y1, int x2, int y2), {
   if (Module.tilvenPage.playstate) Module.tilvenPage.playstate(inplay, menu, x1, y1, x2, y2);
 });
+EM_JS(void, tilven_grid, (int w, int h, int cols, int rows), {
+  if (Module.tilvenPage.grid) Module.tilvenPage.grid(w, h, cols, rows);
+});
 // clang-format on
 
 namespace pc {
@@ -29,9 +33,15 @@ void PlayState::watch() {
     now[2] /= units;
     now[4] /= units;
   }
-  if (std::equal(std::begin(now), std::end(now), std::begin(sent_))) return;
-  std::copy(std::begin(now), std::end(now), std::begin(sent_));
-  tilven_playstate(now[0], now[1], now[2], now[3], now[4], now[5]);
+  if (!std::equal(std::begin(now), std::end(now), std::begin(sent_))) {
+    std::copy(std::begin(now), std::end(now), std::begin(sent_));
+    tilven_playstate(now[0], now[1], now[2], now[3], now[4], now[5]);
+  }
+  int grid[4];
+  for (unsigned i = 0; i < 4; i++) grid[i] = peekb(biosdatasegment, biosintraapp + 1 + i);
+  if (std::equal(std::begin(grid), std::end(grid), std::begin(grid_))) return;
+  std::copy(std::begin(grid), std::end(grid), std::begin(grid_));
+  tilven_grid(grid[0], grid[1], grid[2], grid[3]);
 }
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 // What the page's touch controls and its leave prompt know of the game:
 // whether a puzzle is in play, and whether a pop-up menu works by the mouse
-// and where the pointer may go in it. Told to the page when it changes.
+// and where the pointer may go in it; the grid of squares. Told to the page
+// when it changes.
 #pragma once
 #include "host/host.h"
 #include "platform/private/internal.h"
@@ -13,6 +14,7 @@ class PlayState {
 
  private:
   int sent_[6] = {-1, -1, -1, -1, -1, -1};
+  int grid_[4] = {};
 };
 
 }  // namespace pc

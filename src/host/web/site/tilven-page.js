@@ -77,7 +77,9 @@
   function layout() {
     const W = window.innerWidth, H = window.innerHeight;
     const touch = document.body.classList.contains('touch');
-    const sideW = touch ? 150 : 130, stripH = touch ? 64 : 36;
+    // The ended page's note takes a line or two of the strip.
+    const note = document.getElementById('ended').offsetHeight;
+    const sideW = touch ? 150 : 130, stripH = (touch ? 64 : 36) + (note ? note + 6 : 0);
     const side = fit(W - sideW, H), below = fit(W, H - stripH);
     let box;
     if (side.w > below.w) {
@@ -94,6 +96,9 @@
     Object.assign(document.getElementById('area').style,
                   { left: area.x + 'px', top: area.y + 'px', width: area.w + 'px', height: area.h + 'px' });
     for (const k in box) panel.style[k] = box[k] + 'px';
+    // The text screen's 80 columns and 25 rows fill the picture's box.
+    Object.assign(document.getElementById('text').style,
+                  { fontSize: Math.min(area.h / 25, area.w / 48) + 'px', lineHeight: area.h / 25 + 'px' });
     placePointer();
   }
   window.addEventListener('resize', layout);
@@ -318,10 +323,20 @@
     else document.documentElement.requestFullscreen().catch(() => {});
   }
 
+  // The gesture that lifts the start veil is the veil's alone, on every
+  // input: the mouse events a browser makes up from its tap, and the key
+  // that lifted it while held (its repeats), never reach the game.
+  let veilGesture = false, veilKey = null;
+  window.addEventListener('pointerdown', () => { veilGesture = false; }, true);
+  window.addEventListener('keyup', (e) => { if (e.code === veilKey) veilKey = null; });
+
   window.addEventListener('keydown', (e) => {
     if (stats.exitStatus !== null) return;  // ended: the page offers to play again
-    if (!running) {
-      if (stats.ready) start();
+    if (!running || e.code === veilKey) {
+      if (!running && stats.ready) {
+        veilKey = e.code;
+        start();
+      }
       e.preventDefault();
       return;
     }
@@ -358,13 +373,13 @@
   const stage = document.getElementById('stage');
   stage.addEventListener('mousemove', (e) => { if (running) mouse(e); });
   stage.addEventListener('mousedown', (e) => {
-    if (!running) return;
+    if (!running || veilGesture) return;
     buttons |= buttonBit[e.button] || 0;
     mouse(e);
     e.preventDefault();
   });
   window.addEventListener('mouseup', (e) => {
-    if (!running) return;
+    if (!running || veilGesture) return;
     buttons &= ~(buttonBit[e.button] || 0);
     mouse(e);
   });
@@ -383,6 +398,31 @@
 
   // Pictures of the player's own: site/tilven-pictures.js.
 
+  // --- The text screen: what the game writes to standard output, shown
+  // in the picture's place once the game has left graphics. Of a terminal's
+  // control sequences it knows the clear; the rest, and any other control
+  // byte, are dropped.
+  const controlSequence = /\x1b\[[0-9;?]*[ -\/]*[@-~]|\x1b./g;
+  const plain = (text) => text.replace(controlSequence, '').replace(/[\x00-\x08\x0b-\x1f\x7f]/g, '');
+  const textScreen = {
+    rows: [],
+    // One line of output; returns its words for the console, or null when
+    // it held nothing but control.
+    write(text) {
+      for (const m of text.matchAll(controlSequence)) if (m[0] === '\x1b[2J') this.rows = [];
+      const words = plain(text);
+      if (text && !words) return null;
+      this.rows = this.rows.concat([words]).slice(-25);
+      return words;
+    },
+    show() {
+      const pre = document.getElementById('text');
+      pre.textContent = this.rows.join('\n');
+      pre.classList.remove('hidden');
+      screenCanvas.classList.add('hidden');
+    },
+  };
+
   // --- Start: browsers let sound start only after a gesture.
   async function start() {
     if (running || stats.exitStatus !== null) return;
@@ -396,8 +436,13 @@
     window.tilvenPictures.started();
     Module.callMain(args);
   }
-  startVeil.addEventListener('click', () => { if (stats.ready) start(); });
-  startVeil.addEventListener('pointerup', () => { if (stats.ready) start(); });
+  function veilTap() {
+    if (!stats.ready || running) return;
+    veilGesture = true;
+    start();
+  }
+  startVeil.addEventListener('click', veilTap);
+  startVeil.addEventListener('pointerup', veilTap);
 
   window.Module = {
     tilvenPage: page,
@@ -415,6 +460,10 @@
       running = false;
       pointerCanvas.style.display = 'none';
       if (audio) audio.ctx.close();
+      // The game has left graphics: its last screen is the text screen.
+      // The play controls have nothing left to work.
+      textScreen.show();
+      document.body.classList.add('ended');
       // A game that ends on an error shows the game's own message.
       const ended = document.getElementById('ended');
       if (status !== 0 && lastLines.length) {
@@ -424,12 +473,19 @@
         ended.insertBefore(why, ended.lastElementChild);
       }
       ended.classList.remove('hidden');
+      layout();
     },
+    // Standard output is the text screen's: its control sequences work
+    // there, and the console gets the words alone.
     print: (text) => {
-      console.log(text);
-      if (text.trim()) lastLines = lastLines.concat([text.trim()]).slice(-3);
+      const words = textScreen.write(text);
+      if (words !== null) console.log(words);
+      if (words && words.trim()) lastLines = lastLines.concat([words.trim()]).slice(-3);
     },
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      const words = plain(text);
+      if (words || !text) console.warn(words);
+    },
     stdin: () => null,  // no terminal: reading standard input finds its end, never a dialog
   };
 
