@@ -54,6 +54,13 @@ EM_JS(void, tilven_audiosleep, (int sleep), { Module.tilvenPage.audiosleep(sleep
 EM_JS(int, tilven_inpage, (), { return typeof document !== 'undefined' ? 1 : 0; });
 EM_JS(void, tilven_showrefusal, (const char* text), { Module.tilvenPage.showrefusal(UTF8ToString(text)); });
 
+EM_JS(void, tilven_playstate, (int inplay, int menu, int x1, int y1, int x2, int y2), {
+  if (Module.tilvenPage.playstate) Module.tilvenPage.playstate(inplay, menu, x1, y1, x2, y2);
+});
+EM_JS(void, tilven_grid, (int w, int h, int cols, int rows), {
+  if (Module.tilvenPage.grid) Module.tilvenPage.grid(w, h, cols, rows);
+});
+
 EM_JS(void, tilven_offersheet, (const uint8_t* grey, int w, int h, const char* name), {
   Module.tilvenPage.offersheet(HEAPU8.subarray(grey, grey + w * h), w, h, UTF8ToString(name));
 });
@@ -138,6 +145,10 @@ void audiopush(const float* samples, int count, double startframe) {
 }
 void audiosleep(bool sleep) { tilven_audiosleep(sleep ? 1 : 0); }
 bool inpage() { return tilven_inpage() != 0; }
+void playstate(bool inplay, bool menu, int x1, int y1, int x2, int y2) {
+  tilven_playstate(inplay ? 1 : 0, menu ? 1 : 0, x1, y1, x2, y2);
+}
+void grid(int w, int h, int cols, int rows) { tilven_grid(w, h, cols, rows); }
 void showrefusal(const char* message) { tilven_showrefusal(message); }
 void offersheet(const uint8_t* grey, int width, int height, const char* name) {
   tilven_offersheet(grey, width, height, name);

@@ -64,6 +64,13 @@ bool inpage();
 // game has ended".
 void showrefusal(const char* message);
 
+// What the game tells of its play: whether a puzzle is in play, and while a
+// menu has the mouse the range it gave the pointer (x1, y1)-(x2, y2) in
+// screen pixels; the grid of the last puzzle laid out (square width and
+// height in pixels, columns, rows).
+void playstate(bool inplay, bool menu, int x1, int y1, int x2, int y2);
+void grid(int w, int h, int cols, int rows);
+
 // Offers a grey sheet as a PNG download named name.
 void offersheet(const uint8_t* grey, int width, int height, const char* name);
 

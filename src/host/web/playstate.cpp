@@ -5,22 +5,12 @@
 // last puzzle started, which the bytes after it hold.
 #include "host/web/playstate.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <iterator>
 
+#include "host/web/browser.h"
 #include "platform/bios.h"
 #include "platform/mousedriver.h"
-
-// clang-format off
-EM_JS(void, tilven_playstate, (int inplay, int menu, int x1, int y1, int x2, int y2), {
-  if (Module.tilvenPage.playstate) Module.tilvenPage.playstate(inplay, menu, x1, y1, x2, y2);
-});
-EM_JS(void, tilven_grid, (int w, int h, int cols, int rows), {
-  if (Module.tilvenPage.grid) Module.tilvenPage.grid(w, h, cols, rows);
-});
-// clang-format on
 
 namespace pc {
 
@@ -35,13 +25,13 @@ void PlayState::watch() {
   }
   if (!std::equal(std::begin(now), std::end(now), std::begin(sent_))) {
     std::copy(std::begin(now), std::end(now), std::begin(sent_));
-    tilven_playstate(now[0], now[1], now[2], now[3], now[4], now[5]);
+    web::playstate(now[0] != 0, now[1] != 0, now[2], now[3], now[4], now[5]);
   }
   int grid[4];
   for (unsigned i = 0; i < 4; i++) grid[i] = peekb(biosdatasegment, biosintraapp + 1 + i);
   if (std::equal(std::begin(grid), std::end(grid), std::begin(grid_))) return;
   std::copy(std::begin(grid), std::end(grid), std::begin(grid_));
-  tilven_grid(grid[0], grid[1], grid[2], grid[3]);
+  web::grid(grid[0], grid[1], grid[2], grid[3]);
 }
 
 }  // namespace pc
