@@ -17,6 +17,7 @@
 
 #include "convert/convert.h"
 #include "devices/screeninfo.h"
+#include "support/byeye.h"
 #include "support/files.h"
 #include "support/planner.h"
 #include "support/pngread.h"
@@ -85,16 +86,6 @@ struct grid {
   }
 };
 
-std::string goandselect(int n, int& cursor, int to) {
-  std::string s;
-  for (int c = cursor % n; c < to % n; c++) s += "key right\n";
-  for (int c = cursor % n; c > to % n; c--) s += "key left\n";
-  for (int r = cursor / n; r < to / n; r++) s += "key down\n";
-  for (int r = cursor / n; r > to / n; r--) s += "key up\n";
-  cursor = to;
-  return s + "key space\n";
-}
-
 // Looks at the whole picture and at the scrambled board, puts each square
 // where its pixels belong (a look-alike in any place that shows them), and
 // expects the level's banner.
@@ -116,17 +107,8 @@ void solvebyeye(const fs::path& dir, bool pcx, uint8_t level, char letter) {
       if (!taken[h] && g.same(board, p, solved, h)) belongs[p] = h, taken[h] = true;
     ASSERT_GE(belongs[p], 0) << "the square at " << p << " fits no place";
   }
-  std::string moves;
-  int cursor = 0;
-  for (int t = 0; t < n; t++) {
-    if (belongs[t] == t) continue;
-    int s = t + 1;
-    while (belongs[s] != t) s++;
-    moves += goandselect(g.n, cursor, s);
-    moves += goandselect(g.n, cursor, t);
-    std::swap(belongs[s], belongs[t]);
-  }
-  const support::game run = support::play(dir, opening(pcx, level) + started + moves + "wait 100\n", args);
+  const support::game run =
+      support::play(dir, opening(pcx, level) + started + byeye::moves(belongs, g.n) + "wait 100\n", args);
   ASSERT_EQ(run.status, 0);
   const std::string banner = "\"LEVEL " + std::to_string(level + 1) + ", SCORE";
   EXPECT_NE(run.transcript.find(banner), std::string::npos) << "no banner: " << run.transcript.substr(0, 1500);

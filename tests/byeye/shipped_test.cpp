@@ -16,6 +16,7 @@
 
 #include "devices/screeninfo.h"
 #include "state/levels.h"
+#include "support/byeye.h"
 #include "support/files.h"
 #include "support/pngread.h"
 #include "support/run.h"
@@ -28,28 +29,6 @@ const std::string letters = "VEFLNCGMQH";
 
 std::string shotname(char letter, const std::string& picture, int level) {
   return std::string(1, letter) + "-" + picture + "-" + std::to_string(level) + ".png";
-}
-
-// From the picker (on its first row) to a screenshot at the start prompt of
-// every picture, in the picker's order, at every level; one Esc back to the
-// picker after each. Each menu opens on the row chosen last.
-std::string shots(const std::vector<std::string>& pictures, char letter) {
-  std::string s;
-  int level = startinglevel;
-  for (size_t p = 0; p < pictures.size(); p++)
-    for (int l = 0; l < levels.count; l++) {
-      if (p > 0 && l == 0) s += "key down\n";
-      s += "key enter\n";                                 // the picture
-      s += "key down\nkey down\nkey down\nkey enter\n";  // LEVEL
-      for (int i = level; i < l; i++) s += "key down\n";
-      for (int i = l; i < level; i++) s += "key up\n";
-      s += "key enter\n";
-      level = l;
-      s += "key enter\nwait 100\n";  // START, then the prompt waits
-      s += "shot ../shots/" + shotname(letter, pictures[p], l) + "\n";
-      s += "key esc\nwait 100\n";
-    }
-  return s;
 }
 
 using groups = std::set<std::vector<int>>;
@@ -127,11 +106,14 @@ TEST(Shipped, EverySquareThatLooksLikeAnotherSharesItsNumberOnEveryScreenAtEvery
       const job& jb = jobs[j];
       const bool pcx = jb.folder == "pcx";
       const std::string script = jb.folder + jb.letter + ".txt";
+      const std::vector<std::string>& names = pcx ? pcxs : grfs;
       support::writefile(dir / script, "key space\nwait 100\n" +
                                            std::string(pcx ? "key enter\nwait 100\nkey down\nkey down\nkey enter\n"
                                                              "wait 100\n"
                                                            : "") +
-                                           shots(pcx ? pcxs : grfs, jb.letter));
+                                           byeye::startshots(names.size(), levels.count, [&](size_t p, int l) {
+                                             return "../shots/" + shotname(jb.letter, names[p], l);
+                                           }));
       runs.push_back(support::start(dir / jb.folder,
                                     {TILVEN_BINARY_DIR "/tilven", std::string(1, jb.letter), "--headless",
                                      "--no-mouse", "--seed", "1", "--script", "../" + script},
