@@ -597,8 +597,9 @@ TEST_F(Browser, ClashesAndAHugePhotoLeaveEveryControlInPlace) {
   writebomb(dir / "upload/bomb.png", 15000, 15000);
   const support::outcome tool = support::tool("grfmake", dir, {(dir / "upload/bomb.png").string(), "B.PCX"});
   EXPECT_EQ(tool.status, 2);
-  const std::string reason = tool.err.substr(tool.err.find(": ") + 2, tool.err.find('\n') - tool.err.find(": ") - 2);
-  ASSERT_NE(reason.find("15000 x 15000"), std::string::npos) << tool.err;
+  const std::string reason =
+      "the picture is 15000 x 15000 pixels; grfmake reads pictures of up to 16384 pixels a side and 25 million in all";
+  EXPECT_NE(tool.err.find(reason), std::string::npos) << tool.err;
 
   std::string lines = "viewport 1280 800\nplaces\n";
   for (int i = 0; i < 9; i++) lines += "add " + (dir / "upload/a/rose.png").string() + "\nplaces\n";
