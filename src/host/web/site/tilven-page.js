@@ -86,7 +86,10 @@
   function layout() {
     const W = window.innerWidth, H = window.innerHeight;
     const touch = document.body.classList.contains('touch');
-    const sideW = touch ? 150 : 130, stripH = touch ? 64 : 36;
+    // An open "Your pictures" list below the picture gets room of its own.
+    const list = document.getElementById('minelist');
+    const listH = list && !list.classList.contains('hidden') ? 150 : 0;
+    const sideW = touch ? 150 : 130, stripH = (touch ? 64 : 36) + listH;
     const side = fit(W - sideW, H), below = fit(W, H - stripH);
     let box;
     if (side.w > below.w) {

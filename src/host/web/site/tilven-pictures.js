@@ -317,9 +317,13 @@ window.tilvenPictures = (function () {
   const panel = document.createElement('div');
   panel.id = 'minelist';
   panel.className = 'hidden';
-  // In the page's panel beside or below the picture, never over it.
-  bar.parentElement.insertBefore(panel, bar.nextSibling);
-  listButton.addEventListener('click', () => panel.classList.toggle('hidden'));
+  // In the page's panel beside or below the picture, never over it: below
+  // the page's notes, and the page makes room for it while it is open.
+  notes.parentElement.insertBefore(panel, notes.nextSibling);
+  listButton.addEventListener('click', () => {
+    document.body.classList.toggle('listing', panel.classList.toggle('hidden') === false);
+    window.dispatchEvent(new Event('resize'));
+  });
   function refreshList() {
     panel.textContent = '';
     const head = document.createElement('div');
