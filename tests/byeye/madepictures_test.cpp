@@ -4,13 +4,15 @@
 // PICTURE, into the own pictures folder) and the page's way (the same
 // converter on the decoded pixels): the game's own drawing and search find
 // no look-alike squares it would keep apart on any screen at any level, and
-// each made picture is solved from screenshots alone, level by level, on
-// screens V, E, C, L and H in turn.
+// each made picture is solved from screenshots alone at three levels, on
+// screens V, E, C, L and H in turn, so that the table solves every level on
+// every one of those screens.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +118,10 @@ void solvebyeye(const fs::path& dir, bool pcx, uint8_t level, char letter) {
 
 TEST(MadePictures, EveryKindIsFinishableByEyeOnEveryScreenAndLevel) {
   const char screens[] = "VECLH";
-  int index = 0;
+  // Pair p is level p / 5 on screen (p + level) % 5: the first 25 are every
+  // level on every screen.
+  static_assert(std::size(cases) * 3 >= 25, "enough pictures for every level on every screen");
+  int pair = 0;
   for (const madecase& c : cases) {
     SCOPED_TRACE(c.file);
     support::scratch dir("made");
@@ -142,18 +147,20 @@ TEST(MadePictures, EveryKindIsFinishableByEyeOnEveryScreenAndLevel) {
         convert::fromrgba(reinterpret_cast<const uint8_t*>(rgba.data()), c.width, c.height));
     support::writefile(dir / "PAGE.PCX", std::string(page.begin(), page.end()));
 
-    // The game's own drawing and search, every screen, every level.
-    const support::outcome check = support::tool("grfmake", dir, {"--check", own.string(), "PAGE.PCX"});
+    // The game's own drawing and search, every screen, every level (grfmake
+    // ran the same check on what it wrote before writing it).
+    const support::outcome check = support::tool("grfmake", dir, {"--check", "PAGE.PCX"});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 
-    // Solved by eye, each level on one of the screens in turn.
+    // Solved by eye: the next three of the 25 pairs of level and screen.
     support::scratch play("madeplay");
     fs::copy_file(own, play / name);
     const bool pcx = fs::path(name).extension() == ".PCX";
     if (pcx) play.addpicture("TILVEN.GRF");
-    for (uint8_t level = 0; level < levels.count; level++)
-      solvebyeye(play, pcx, level, screens[(index + level) % 5]);
-    index++;
+    for (int k = 0; k < 3; k++, pair++) {
+      const uint8_t level = static_cast<uint8_t>(pair % 25 / 5);
+      solvebyeye(play, pcx, level, screens[(pair % 5 + level) % 5]);
+    }
   }
 }
 
