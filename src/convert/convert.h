@@ -3,7 +3,9 @@
 // fills, and the tests a picture file must pass before the game is given it.
 // Shared by grfmake and the browser page; nothing here draws or opens files.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,12 @@ rgbimage resize(const rgbimage& in, int width, int height);
 // --- PCX: a picture of sixteen EGA colours (black first, white last),
 // dithered, in four bit planes: every screen's PCX display reads it, and
 // the sixteen-colour screens show exactly these colours.
-std::vector<uint8_t> makepcx(const rgbimage& picture);
+// Plain areas are mended (mendplainareas): marks, how many were added.
+std::vector<uint8_t> makepcx(const rgbimage& picture, int* marks = nullptr);
+// Marks in a picture of colour numbers (width x height, sixteen EGA values
+// darkest first) until no two squares look alike on any screen at any
+// level, as the PCX kit shows it; how many marks went in.
+int mendplainareas(std::vector<uint8_t>& index, int width, int height, const std::array<int, 16>& palette);
 
 // --- GRF from a colour picture.
 // One bit per GRF pixel: true is ink.
@@ -106,6 +113,10 @@ std::string grfproblem(const uint8_t* data, size_t size, const std::string& name
 // person may have given its copy (as it stands, without a " (1)" copy mark,
 // without blanks); empty when none fits, with what the file asks for in why.
 std::string boundname(const uint8_t* data, size_t size, const std::string& filename, std::string& why);
+// The first of NAME.EXT, NAME1.EXT, NAME2.EXT, ... (the stem cut short to
+// stay 8.3) that taken does not hold: a picture never replaces another of
+// the same name unasked. Empty when every number is taken.
+std::string freename(const std::string& name, const std::function<bool(const std::string&)>& taken);
 // The 8.3 upper-case name (stem and extension) for a picture file's name.
 std::string dosname(const std::string& filename, const std::string& extension);
 

@@ -76,10 +76,12 @@ std::vector<uint8_t> dither(rgbimage pic, const std::array<int, 16>& palette) {
 
 }  // namespace
 
-std::vector<uint8_t> makepcx(const rgbimage& picture) {
+std::vector<uint8_t> makepcx(const rgbimage& picture, int* marks) {
   const rgbimage pic = resize(picture, pcxwidth, pcxheight);
   const std::array<int, 16> palette = choosepalette(pic);
-  const std::vector<uint8_t> index = dither(pic, palette);
+  std::vector<uint8_t> index = dither(pic, palette);
+  const int added = mendplainareas(index, pcxwidth, pcxheight, palette);
+  if (marks != nullptr) *marks = added;
 
   std::vector<uint8_t> out(128, 0);
   out[0] = 10;  // ZSoft

@@ -1,6 +1,7 @@
 // The tests a picture file of the player's own must pass before the game is
 // given it: a GRF file must pass every test the renderer makes under the
 // name it will be opened by, and it keeps the name it is bound to.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -51,6 +52,18 @@ std::string dosname(const std::string& filename, const std::string& extension) {
     if (out.size() == 8) break;
   }
   return (out.empty() ? "PICTURE" : out) + extension;
+}
+
+std::string freename(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+  if (!taken(name)) return name;
+  const size_t dot = name.rfind('.');
+  const std::string stem = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot);
+  for (int n = 1; n < 100000000; n++) {
+    const std::string number = std::to_string(n);
+    const std::string candidate = stem.substr(0, 8 - std::min<size_t>(8, number.size())) + number + extension;
+    if (!taken(candidate)) return candidate;
+  }
+  return "";
 }
 
 std::string boundname(const uint8_t* data, size_t size, const std::string& filename, std::string& why) {

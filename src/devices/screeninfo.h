@@ -28,4 +28,11 @@ extern screeninfotype screeninfo;
 constexpr int16_t messagetop(int16_t maxy) { return static_cast<int16_t>(maxy - 12); }
 constexpr int16_t picturebottom(int16_t maxy) { return static_cast<int16_t>(maxy - 11); }
 
+// The size of each square of a grid of n x n over the picture: the last
+// column and the rows below the last square row are left over.
+constexpr int16_t gridsquarewidth(int16_t maxx, int16_t n) { return static_cast<int16_t>(maxx / n); }
+constexpr int16_t gridsquareheight(int16_t maxy, int16_t n) {
+  return static_cast<int16_t>(picturebottom(maxy) / n - 1);
+}
+
 void videosetup(int argc, char** argv);

@@ -49,8 +49,8 @@ void setgrid(uint8_t level) {
   if (level >= levels.count) level = static_cast<uint8_t>(levels.count - 1);  // no grid beyond the last
   gridcols = levels[level].grid;
   gridrows = levels[level].grid;
-  squarewidth = static_cast<int16_t>(screeninfo.maxx / gridcols);
-  squareheight = static_cast<int16_t>(picturebottom(screeninfo.maxy) / gridrows - 1);
+  squarewidth = gridsquarewidth(screeninfo.maxx, gridcols);
+  squareheight = gridsquareheight(screeninfo.maxy, gridrows);
 }
 
 // The buffers are made and released apart from the puzzle's loop, which

@@ -2,7 +2,9 @@
 // reads files through the buffer it was given, and draws through the
 // graphics library like any other program would.
 #include "platform/pcxkit.h"
+#include "platform/pcxshow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -87,6 +89,24 @@ int decodefile(const char* filename, pcx::Image& image, int maxwidth, int maxhei
   if (!readfile(filename, data)) return kitcannotopen;
   if (pcx::decode(data.data(), data.size(), image, maxwidth, maxheight) != pcx::ok) return kitbadfile;
   return kitok;
+}
+
+// The colours a display type shows a picture in once its palette is set:
+// what pcx_getfilepalette chooses and pcx_setpalette puts in force.
+std::vector<uint32_t> displaycolours(const Displaytype& d, const pcx::Image& image) {
+  std::vector<uint32_t> out;
+  if (d.colours == 16) {
+    uint8_t values[16];
+    pcx::chooseegapalette(image, values);
+    for (uint8_t v : values) out.push_back(pcx::egacolour(v));
+  } else if (d.colours == 4) {
+    int choice = 1, background = 0;
+    pcx::choosecgapalette(image, choice, background);
+    out = pcx::cgacolours(choice, background);
+  } else {
+    out = {0x000000, 0xFFFFFF};
+  }
+  return out;
 }
 
 bool screenmatches(const Displaytype& d) {
@@ -194,4 +214,25 @@ int pcx_displayfile(const char* filename, int x, int y, int page) {
   }
   setactivepage(previous);
   return kitok;
+}
+
+bool pcx::showas(int displaytype, int width, int height, const std::vector<uint8_t>& index,
+                 const std::vector<uint32_t>& palette, std::vector<uint8_t>& shown, int& shownwidth,
+                 int& shownheight) {
+  const Displaytype* d = finddisplay(displaytype);
+  if (!d) return false;
+  pcx::Image image;
+  image.picturewidth = width;
+  image.pictureheight = height;
+  image.width = std::min(width, d->width);
+  image.height = std::min(height, d->height);
+  image.palette = palette;
+  image.index.resize(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(index.begin() + static_cast<std::ptrdiff_t>(y) * width, image.width,
+                image.index.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+  pcx::mapcolours(image, displaycolours(*d, image), shown);
+  shownwidth = image.width;
+  shownheight = image.height;
+  return true;
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "host/png.h"
 #include "support/planner.h"
 #include "support/run.h"
@@ -611,6 +613,88 @@ TEST_F(Browser, UprightPhoneChoosesLevelMasterAndACornerSquareByFingertip) {
   const std::string menu = "{\"shown\":true,\"above\":true,\"square\":null}";
   EXPECT_NE(report.find("\"loupe\":[" + menu + "," + menu + "," + menu + ",{\"shown\":true,\"above\":true,\"square\":\"0,0\"}]"),
             std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG of width x height pixels in one bit of grey, all black: a few
+// kilobytes that claim a picture far larger than any the tools read.
+void writebomb(const fs::path& path, uint32_t width, uint32_t height) {
+  auto be32 = [](std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 255);
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    be32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string ihdr;
+  be32(ihdr, width);
+  be32(ihdr, height);
+  ihdr += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter choice, no interlace
+  const std::string row(1 + (width + 7) / 8, '\0');
+  std::string raw;
+  for (uint32_t y = 0; y < height; y++) raw += row;
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string idat(size, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                      static_cast<uLong>(raw.size()), 9),
+            Z_OK);
+  idat.resize(size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", ihdr);
+  chunk(png, "IDAT", idat);
+  chunk(png, "IEND", "");
+  ASSERT_TRUE(support::writefile(path, png));
+}
+
+// Nine additions of the same photo, a second photo of the same name and a
+// 15000 x 15000 PNG: the page keeps all ten under free names and says so,
+// refuses the huge one from its header at once with grfmake's own reason,
+// and its controls stay where they were; a removed picture can be put back.
+TEST_F(Browser, ClashesAndAHugePhotoLeaveEveryControlInPlace) {
+  fs::create_directories(dir / "upload/a");
+  fs::create_directories(dir / "upload/b");
+  writephoto(dir / "upload/a/rose.png");
+  const std::vector<uint8_t> plain(200 * 150, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "upload/b/rose.png").string(), 200, 150, plain.data(), {0xAA0000}));
+  writebomb(dir / "upload/bomb.png", 15000, 15000);
+  const support::outcome tool = support::tool("grfmake", dir, {(dir / "upload/bomb.png").string(), "B.PCX"});
+  EXPECT_EQ(tool.status, 2);
+  const std::string reason =
+      "the picture is 15000 x 15000 pixels; grfmake reads pictures of up to 16384 pixels a side and 25 million in all";
+  EXPECT_NE(tool.err.find(reason), std::string::npos) << tool.err;
+
+  std::string lines = "viewport 1280 800\nplaces\n";
+  for (int i = 0; i < 9; i++) lines += "add " + (dir / "upload/a/rose.png").string() + "\nplaces\n";
+  lines += "add " + (dir / "upload/bomb.png").string() + "\nplaces\n";
+  lines += "add " + (dir / "upload/b/rose.png").string() + "\nplaces\nmine\n";
+  lines += "remove ROSE.PCX\nplaces\nclick #minelist .mine[data-name=\"ROSE.PCX\"] button\nwait 500\nmine\nhas ROSE.PCX\n";
+  support::writefile(dir / "browser.txt", lines);
+  const std::string report = browser("--no-mouse", dir / "browser.txt", dir / "none.png");
+  EXPECT_EQ(report.find("controls moved"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"panelOverflow\":false"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"mine\":[\"ROSE.PCX\",\"ROSE1.PCX\",\"ROSE2.PCX\",\"ROSE3.PCX\",\"ROSE4.PCX\",\"ROSE5.PCX\","
+                        "\"ROSE6.PCX\",\"ROSE7.PCX\",\"ROSE8.PCX\",\"ROSE9.PCX\"]"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"has\":[\"ROSE.PCX\"]"), std::string::npos) << report;
+  EXPECT_NE(report.find("{\"file\":\"bomb.png\",\"why\":\"" + reason + "\"}"), std::string::npos) << report;
+  // The huge one is the tenth addition: refused in under half a second.
+  const size_t at = report.find("\"addMs\":[");
+  ASSERT_NE(at, std::string::npos) << report;
+  std::istringstream times(report.substr(at + 9));
+  std::vector<long> ms;
+  for (long t; times >> t;) {
+    ms.push_back(t);
+    if (times.peek() != ',') break;
+    times.get();
+  }
+  ASSERT_GE(ms.size(), 10u) << report;
+  EXPECT_LT(ms[9], 500) << report;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 // screenshot FILE (the whole page as a PNG, as for the docs), click
 // SELECTOR (clicks that element of the page), viewport W H (the window
 // resized to W x H pixels), hint (how often the page has shown its hint
-// about keys at a mouse menu, and whether it shows now),
+// about keys at a mouse menu, and whether it shows now), places (where the
+// page's own buttons are, which must be where the first places found them,
+// and whether its panel holds more than it shows),
 // silence MS (waits so long that the audio clock stops), hidden MS (the
 // page told it is hidden for MS, as a browser tells a page in a tab behind
 // others; the rests it makes in the last half of that are counted),
@@ -417,9 +419,25 @@ async function main() {
                                    { timeout: 10000 });
         result.checks.soundAfterSilence = (await stats()).samplesSounded - quietCount;
       } else if (w[0] === 'add') {
+        const began = Date.now();
         await page.setInputFiles('#files', w.slice(1).join(' '));
         await page.waitForFunction(() => document.querySelector('#notes div'), null, { timeout: 10000 });
         await page.evaluate(() => window.tilvenPictures && window.tilvenPictures.idle());
+        result.checks.addMs = (result.checks.addMs || []).concat([Date.now() - began]);
+      } else if (w[0] === 'places') {
+        // Where the page's own controls are: each one's text and box.
+        const places = await page.evaluate(() =>
+          Array.from(document.querySelectorAll('#bar > label, #bar > button')).map((el) => {
+            const r = el.getBoundingClientRect();
+            return [el.textContent.trim(), Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
+          }));
+        result.checks.places = (result.checks.places || []).concat([places]);
+        if (JSON.stringify(places) !== JSON.stringify(result.checks.places[0]))
+          result.errors.push('line ' + lineNumber + ': the page\'s controls moved: ' + JSON.stringify(places));
+        result.checks.panelOverflow = await page.evaluate(() => {
+          const p = document.getElementById('panel');
+          return p.scrollHeight > p.clientHeight + 1;
+        });
       } else if (w[0] === 'mine') {
         result.checks.mine = await page.evaluate(() => window.tilvenPictures.list());
         result.checks.refused = (result.checks.refused || []).concat(

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byeye.h"
 #include "support/planner.h"
 #include "support/pngread.h"
 #include "support/run.h"
@@ -57,17 +58,6 @@ struct grid {
 // folder) at a level: 0 KID'S, 1 NOVICE.
 std::string opening(int level) { return plan::tostart(false, static_cast<uint8_t>(level)); }
 
-// Keys that move the cursor from one position to another and select there.
-std::string goandselect(const grid& g, int& cursor, int to) {
-  std::string s;
-  for (int c = cursor % g.n; c < to % g.n; c++) s += "key right\n";
-  for (int c = cursor % g.n; c > to % g.n; c--) s += "key left\n";
-  for (int r = cursor / g.n; r < to / g.n; r++) s += "key down\n";
-  for (int r = cursor / g.n; r > to / g.n; r--) s += "key up\n";
-  cursor = to;
-  return s + "key space\n";
-}
-
 // The key that starts the puzzle, and time for the grid and the scramble.
 const std::string started = "key space\nwait 100\n";
 
@@ -111,17 +101,8 @@ TEST(ByEye, EveryShippedPictureIsSolvedFromScreenshotsWithTheFullScore) {
       // Put back each place in reading order with the square that belongs
       // there: selected first, it lands on the second selection, its home,
       // so no exchange costs a point.
-      std::string moves;
-      int cursor = 0, exchanges = 0;
-      for (int t = 0; t < n; t++) {
-        if (belongs[t] == t) continue;
-        int s = t + 1;
-        while (belongs[s] != t) s++;
-        moves += goandselect(g, cursor, s);
-        moves += goandselect(g, cursor, t);
-        std::swap(belongs[s], belongs[t]);
-        exchanges++;
-      }
+      int exchanges = 0;
+      const std::string moves = byeye::moves(belongs, g.n, &exchanges);
       EXPECT_GT(exchanges, 0) << "the scramble left the picture whole";
 
       const support::game run = play(dir, opening(lc.level) + started + moves + "wait 100\n", seed);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byeye.h"
 #include "support/files.h"
 #include "support/planner.h"
 #include "support/pngread.h"
@@ -116,16 +117,6 @@ bool samepixels(const shot& a, int pa, const shot& b, int pb) {
   return true;
 }
 
-std::string goandselect(int& cursor, int to) {
-  std::string s;
-  for (int c = cursor % cols; c < to % cols; c++) s += "key right\n";
-  for (int c = cursor % cols; c > to % cols; c--) s += "key left\n";
-  for (int r = cursor / cols; r < to / cols; r++) s += "key down\n";
-  for (int r = cursor / cols; r > to / cols; r--) s += "key up\n";
-  cursor = to;
-  return s + "key space\n";
-}
-
 struct sourcecase {
   const char* file;
   picture source;
@@ -186,17 +177,7 @@ TEST(OwnPictures, EachSourceBecomesAPuzzleSolvedByEyeThatLooksLikeIt) {
         if (!taken[h] && samepixels(board, p, solved, h)) belongs[p] = h, taken[h] = true;
       ASSERT_GE(belongs[p], 0) << "the square at " << p << " fits no place";
     }
-    std::string moves;
-    int cursor = 0;
-    for (int t = 0; t < n; t++) {
-      if (belongs[t] == t) continue;
-      int s = t + 1;
-      while (belongs[s] != t) s++;
-      moves += goandselect(cursor, s);
-      moves += goandselect(cursor, t);
-      std::swap(belongs[s], belongs[t]);
-    }
-    const support::game g = run(opening + started + moves + "wait 100\n");
+    const support::game g = run(opening + started + byeye::moves(belongs, cols) + "wait 100\n");
     ASSERT_EQ(g.status, 0);
     EXPECT_NE(g.transcript.find("\"LEVEL 2, SCORE"), std::string::npos) << "no banner: " << g.transcript.substr(0, 2000);
   }

@@ -471,3 +471,62 @@ TEST_F(GrfmakeTest, WithoutAnOutputNameThePictureGoesIntoTheOwnFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second picture of a name already in the player's folder takes the next
+// free 8.3 name and says so; --replace replaces; an explicit OUT is written
+// as named, as always.
+TEST_F(GrfmakeTest, APictureOfATakenNameTakesTheNextFreeOneUnlessReplaceIsGiven) {
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  std::vector<uint8_t> px(64 * 48, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "a/rose.png").string(), 64, 48, px.data(), {0xAA0000}));
+  ASSERT_TRUE(pc::writeindexedpng((dir / "b/rose.png").string(), 64, 48, px.data(), {0x00AA00}));
+  ASSERT_TRUE(pc::writeindexedpng((dir / "b/abcdefgh.png").string(), 64, 48, px.data(), {0x0000AA}));
+  const std::filesystem::path own = dir / "data/tilven/pictures";
+  auto grfmake = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/env", "XDG_DATA_HOME=" + (dir / "data").string(),
+                               TILVEN_BINARY_DIR "/grfmake", "--format", "pcx"});
+    return support::run(dir, args);
+  };
+  struct clashcase {
+    std::vector<std::string> args;
+    const char* wrote;
+    const char* said;  // empty: no word of a clash
+  };
+  const clashcase cases[] = {
+      {{"a/rose.png"}, "ROSE.PCX", ""},
+      {{"b/rose.png"}, "ROSE1.PCX", "ROSE.PCX is taken, so it is ROSE1.PCX (--replace replaces it)"},
+      {{"b/rose.png"}, "ROSE2.PCX", "ROSE.PCX is taken, so it is ROSE2.PCX"},
+      {{"--name", "rose1", "a/rose.png"}, "ROSE11.PCX", "ROSE1.PCX is taken, so it is ROSE11.PCX"},
+      {{"b/abcdefgh.png"}, "ABCDEFGH.PCX", ""},
+      {{"b/abcdefgh.png"}, "ABCDEFG1.PCX", "ABCDEFGH.PCX is taken, so it is ABCDEFG1.PCX"},
+      {{"--replace", "b/rose.png"}, "ROSE.PCX", ""},
+  };
+  for (const clashcase& c : cases) {
+    const support::outcome o = grfmake(c.args);
+    SCOPED_TRACE(o.out + o.err);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("wrote " + (own / c.wrote).string() + ","), std::string::npos);
+    EXPECT_EQ(o.out.find("is taken") != std::string::npos, *c.said != 0);
+    if (*c.said) {
+      EXPECT_NE(o.out.find(c.said), std::string::npos);
+    }
+  }
+  // The first rose was replaced by the second only when asked: ROSE.PCX and
+  // ROSE1.PCX are now the same picture, and nothing else went.
+  EXPECT_TRUE(support::readfile(own / "ROSE.PCX") == support::readfile(own / "ROSE1.PCX"));
+  EXPECT_TRUE(support::readfile(own / "ROSE.PCX") != support::readfile(own / "ROSE11.PCX"));
+  for (const char* kept : {"ROSE2.PCX", "ROSE11.PCX", "ABCDEFGH.PCX", "ABCDEFG1.PCX", "TILVEN.GRF"})
+    EXPECT_TRUE(std::filesystem::exists(own / kept)) << kept;
+
+  // An explicit OUT keeps its meaning: written as named, over what was there.
+  ASSERT_EQ(grfmake({"a/rose.png", (own / "ROSE2.PCX").string()}).status, 0);
+  EXPECT_TRUE(support::readfile(own / "ROSE2.PCX") == support::readfile(own / "ROSE11.PCX"));
+  const support::outcome both = grfmake({"--replace", "a/rose.png", "OUT.PCX"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--replace is for your pictures folder"), std::string::npos) << both.err;
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/png.h"
+#include "support/byeye.h"
 #include "support/files.h"
 #include "support/pngread.h"
 #include "support/run.h"
@@ -30,28 +31,12 @@ std::string shotname(char letter, size_t picture, int level) {
   return std::string(1, letter) + "-" + std::to_string(picture) + "-" + std::to_string(level) + ".png";
 }
 
-// From the title to a screenshot at the start prompt of every picture (rows
-// of the picker, in order) at every level, one Esc back to the picker after
-// each. Each menu opens on the row chosen last: the picker on the picture,
-// the main menu on START, the level menu on the level.
+// From the title to a screenshot at the start prompt of every picture at
+// every level below MASTER.
 std::string shotscript(size_t pictures, char letter) {
-  std::string s = "key space\nwait 100\n";
-  int level = 1;  // NOVICE, where every run starts
-  for (size_t p = 0; p < pictures; p++) {
-    for (int l = 0; l < 4; l++) {
-      if (p > 0 && l == 0) s += "key down\n";
-      s += "key enter\n";                                 // the picture
-      s += "key down\nkey down\nkey down\nkey enter\n";  // LEVEL
-      for (int i = level; i < l; i++) s += "key down\n";
-      for (int i = l; i < level; i++) s += "key up\n";
-      s += "key enter\n";
-      level = l;
-      s += "key enter\nwait 100\n";  // START, then the prompt waits
-      s += "shot shots/" + shotname(letter, p, l) + "\n";
-      s += "key esc\nwait 100\n";
-    }
-  }
-  return s;
+  return "key space\nwait 100\n" + byeye::startshots(pictures, 4, [letter](size_t p, int l) {
+           return "shots/" + shotname(letter, p, l);
+         });
 }
 
 // Squares of a level on a screenshot, placed as the game places them: it

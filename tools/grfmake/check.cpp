@@ -1,13 +1,15 @@
 // The look-alike check: each picture drawn as the game draws it, on every
 // screen of the game, cut into the grid of every level and searched for
-// squares that show exactly the same pixels. Below MASTER such twins are
-// traps (each must still go to its own place, though nothing tells them
-// apart); at MASTER the game merges them, and the check lists what it merges.
+// squares that show exactly the same pixels. Twins are traps unless the
+// game's own search gives them one number: for a GRF it searches only at
+// MASTER, for a PCX at every level, and even where it searches it pairs a
+// square only with those to its right and below, so some twins stay apart.
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -65,8 +67,21 @@ std::vector<std::vector<int>> groups(const std::vector<int>& root) {
 struct levelresult {
   int cols = 0, squares = 0;
   std::vector<std::vector<int>> twins;   // groups of identical squares
-  std::vector<std::vector<int>> merged;  // MASTER: groups the game gives one number
+  std::vector<std::vector<int>> merged;  // groups the game gives one number, where it searches
+  std::vector<std::vector<int>> traps;   // twins the game does not give one number
 };
+
+// Twin groups whose members do not all share the number the game gave.
+std::vector<std::vector<int>> trapsof(const std::vector<std::vector<int>>& twins, const std::vector<int>& home) {
+  std::vector<std::vector<int>> out;
+  for (const auto& g : twins)
+    for (int p : g)
+      if (home[p] != home[g[0]]) {
+        out.push_back(g);
+        break;
+      }
+  return out;
+}
 
 // One level on the screen now open, drawn as a puzzle starts: the grid set,
 // the buffers made, the picture drawn and the grid laid over it, by the very
@@ -75,7 +90,7 @@ struct levelresult {
 // the game's drawing and the comparison.
 levelresult checklevel(const std::string& name, uint8_t level) {
   gamestate.level = level;
-  gamestate.picturesource = 1;
+  gamestate.picturesource = sourceof(name);
   setgrid(level);
   allocimages();
   loadpicture(name.c_str());
@@ -94,12 +109,13 @@ levelresult checklevel(const std::string& name, uint8_t level) {
                        static_cast<int16_t>(q % gridcols), static_cast<int16_t>(q / gridcols)) == 1)
         root[q] = root[p];
   res.twins = groups(root);
-  if (levels[level].mergegrf) {
-    findsimilar();  // the game's own search decides what it merges
-    std::vector<int> home(n);
-    for (int p = 0; p < n; p++) home[p] = squares[p % gridcols][p / gridcols].home;
-    res.merged = groups(home);
-  }
+  // The game's own search decides what it merges (where it does not
+  // search, every square keeps a number of its own).
+  findsimilar();
+  std::vector<int> home(n);
+  for (int p = 0; p < n; p++) home[p] = squares[p % gridcols][p / gridcols].home;
+  res.merged = groups(home);
+  res.traps = trapsof(res.twins, home);
   releaseimages();
   return res;
 }
@@ -128,6 +144,13 @@ int members(const std::vector<std::vector<int>>& gs) {
 
 }  // namespace
 
+uint8_t sourceof(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == ".PCX" ? 0 : 1;
+}
+
 bool drawable(const std::string& dir, const std::string& name) {
   std::fflush(stdout);
   pid_t pid = fork();
@@ -135,7 +158,7 @@ bool drawable(const std::string& dir, const std::string& name) {
   if (pid == 0) {
     int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, 1);
-    if (!drawasgame(dir, name, 'V')) _exit(1);
+    if (!drawasgame(dir, name, 'V') || (sourceof(name) == 0 && !gamestate.pictureok)) _exit(1);
     closegraph();
     _exit(0);
   }
@@ -162,8 +185,8 @@ bool drawasgame(const std::string& dir, const std::string& name, char letter) {
   openscreen(letter);
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) return false;
-  // The file is bound to the name it is opened by, its own base name here.
-  gamestate.picturesource = 1;
+  // A GRF is bound to the name it is opened by, its own base name here.
+  gamestate.picturesource = sourceof(name);
   loadpicture(name.c_str());
   return chdir(cwd) == 0;
 }
@@ -182,7 +205,8 @@ checkresult checkpicture(const std::string& path, FILE* out) {
     return checkresult::unreadable;
   }
   if (!drawable(dir, name)) {
-    std::fprintf(out, "  the game cannot draw it: not a GRF picture bound to the name %s\n", name.c_str());
+    if (sourceof(name) == 0) std::fprintf(out, "  the game cannot draw it: not a PCX picture the game can show\n");
+    else std::fprintf(out, "  the game cannot draw it: not a GRF picture bound to the name %s\n", name.c_str());
     return checkresult::unreadable;
   }
   char cwd[4096];
@@ -207,20 +231,30 @@ checkresult checkpicture(const std::string& path, FILE* out) {
       }
     notes.push_back({text, std::string(1, letter)});
   };
-  bool twinsbelow = false;
+  const bool pcx = sourceof(name) == 0;
+  bool twinsbelow = false, trapped = false;
   for (const screenmode& m : screenmodes) {
     openscreen(m.letter);
     std::fprintf(out, "  %c %-21s", m.letter, m.name);
+    if (pcx && screeninfo.pcxdisplay < 0) {
+      std::fprintf(out, " shows no PCX pictures\n");
+      closegraph();
+      continue;
+    }
     const std::vector<levelresult> results = checklevels(name);
     for (uint8_t level = 0; level <= master; level++) {
       const levelresult& r = results[level];
+      const std::string levelname = levels[level].name;
       const int withtwin = members(r.twins);
+      if (!r.traps.empty()) trapped = true;
       if (level < master) {
         std::fprintf(out, " %7s", (std::to_string(withtwin) + "/" + std::to_string(r.squares)).c_str());
-        if (withtwin > 0) {
+        if (!pcx && withtwin > 0) {
           twinsbelow = true;
-          note(std::string(levels[level].name) + " twins: " + listgroups(r.twins, r.cols), m.letter);
+          note(levelname + " twins: " + listgroups(r.twins, r.cols), m.letter);
         }
+        if (pcx && !r.merged.empty()) note(levelname + " merges: " + listgroups(r.merged, r.cols), m.letter);
+        if (pcx && !r.traps.empty()) note(levelname + " traps: " + listgroups(r.traps, r.cols), m.letter);
         continue;
       }
       const int merged = members(r.merged) - static_cast<int>(r.merged.size());
@@ -229,14 +263,19 @@ checkresult checkpicture(const std::string& path, FILE* out) {
       std::fprintf(out, "\n");
       if (!r.merged.empty()) note("MASTER merges: " + listgroups(r.merged, r.cols), m.letter);
       if (r.twins != r.merged) note("MASTER twins: " + listgroups(r.twins, r.cols), m.letter);
+      if (!r.traps.empty()) note("MASTER traps: " + listgroups(r.traps, r.cols), m.letter);
     }
     closegraph();
   }
   for (const auto& [text, letters] : notes) std::fprintf(out, "  on %s, %s\n", letters.c_str(), text.c_str());
-  std::fprintf(out, "  %s\n", twinsbelow ? "FAILS: below MASTER some squares look exactly like another"
-                                        : "passes: below MASTER every square differs from every other");
+  const char* verdict = twinsbelow ? "FAILS: below MASTER some squares look exactly like another"
+                        : trapped  ? "FAILS: some squares look exactly like another, yet the game gives them "
+                                     "numbers of their own"
+                        : pcx      ? "passes: every square that looks like another shares its number"
+                                   : "passes: below MASTER every square differs from every other";
+  std::fprintf(out, "  %s\n", verdict);
   if (chdir(cwd) != 0) return checkresult::unreadable;
-  return twinsbelow ? checkresult::twins : checkresult::passes;
+  return trapped ? checkresult::twins : checkresult::passes;
 }
 
 }  // namespace grfmake

@@ -24,6 +24,8 @@ bool loadimage(const std::string& path, rgbimage& out, std::string& error);
 // and, in name, the file name.
 std::string splitpath(const std::string& path, std::string& name);
 
+// The game's picture source for a file name: 0 for a PCX, 1 for a GRF.
+uint8_t sourceof(const std::string& name);
 // Opens the screen of an option letter in this process, headless.
 void openscreen(char letter);
 // Opens the screen of an option letter (V, C, G, ...) in this process and
@@ -40,8 +42,9 @@ bool drawable(const std::string& dir, const std::string& name);
 bool preview(const std::string& grfpath, const std::string& prefix, const std::string& letters,
              std::string& error);
 
-// The look-alike check of one picture on every screen and level; prints
-// its table to out.
+// The look-alike check of one picture (GRF or PCX) on every screen and
+// level; prints its table to out. twins: some squares look alike that the
+// game does not give one number.
 enum class checkresult { passes, twins, unreadable };
 checkresult checkpicture(const std::string& path, FILE* out);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -23,21 +24,24 @@ const char* const usage =
     "usage: grfmake [OPTION...] PICTURE [OUT.GRF | OUT.PCX]\n"
     "       grfmake --outline OUTLINE --seeds SEEDS [--name NAME] OUT.GRF\n"
     "       grfmake --preview PREFIX [--modes LETTERS] FILE.GRF\n"
-    "       grfmake --check FILE.GRF...\n";
+    "       grfmake --check FILE.GRF|FILE.PCX...\n";
 
 const char* const help =
     "\n"
     "Makes a puzzle picture for TILVEN from a picture (PNG, PNM, JPEG, GIF, BMP, WebP, ...).\n"
     "Without OUT it goes into your own pictures folder (tilven --own-pictures), as a GRF\n"
     "when the picture is a flat drawing whose squares the game can tell apart, else as a\n"
-    "dithered PCX; the name is the picture's, in 8.3 upper case. With OUT, its extension\n"
-    "chooses the format.\n"
+    "dithered PCX, marked where plain squares would look alike; the name is the picture's,\n"
+    "in 8.3 upper case, or the next free one (ROSE1.PCX, ...) when that is taken. With OUT,\n"
+    "its extension chooses the format, and OUT is written as named.\n"
     "\n"
     "  --format auto|grf|pcx  what to make (default auto: GRF for a flat drawing that\n"
     "                         passes the look-alike check, else PCX)\n"
     "  --name NAME            without OUT: the name in your pictures folder (made 8.3\n"
     "                         upper case, with the right extension); with OUT: bind the\n"
     "                         GRF to NAME instead of OUT's own name\n"
+    "  --replace              without OUT: replace a picture of the same name in your\n"
+    "                         pictures folder instead of taking the next free name\n"
     "  --no-marks             a GRF as drawn: no small marks scattered over plain areas\n"
     "                         where squares would look alike\n"
     "  --colours N            GRF: at most N fill colours (1-14, default 14)\n"
@@ -47,12 +51,13 @@ const char* const help =
     "  --seeds SEEDS          ... and its list of fills (X Y COLOUR SHADE PATTERN a line)\n"
     "  --preview PREFIX       draw FILE.GRF as the game does; writes PREFIX-V.png, ...\n"
     "  --modes LETTERS        the screens --preview draws (default VCG; letters VEFLNHCGMQ)\n"
-    "  --check                for each FILE.GRF, the squares that look alike on every\n"
-    "                         screen and level; status 1 when some do below MASTER\n"
+    "  --check                for each GRF or PCX file, the squares that look alike on\n"
+    "                         every screen and level; status 1 when some that look alike\n"
+    "                         do not share the game's number (below MASTER a GRF's never do)\n"
     "  --help                 this text\n"
     "\n"
-    "Exit status: 0 done; 1 a GRF was written (OUT.GRF) or checked whose squares look\n"
-    "alike below MASTER; 2 an error (one line on standard error says why).\n"
+    "Exit status: 0 done; 1 a picture was written (OUT) or checked whose look-alike squares\n"
+    "would each need their own place; 2 an error (one line on standard error says why).\n"
     "See grfmake(1) and /usr/share/doc/tilven for more.\n";
 
 [[noreturn]] void fail(const std::string& message) { pc::refuse("grfmake", message); }
@@ -175,9 +180,28 @@ format formatof(const std::string& path) {
 
 const char* extension(format f) { return f == format::pcx ? ".PCX" : ".GRF"; }
 
+// The name a picture gets in the player's folder: name itself, or with
+// replace false, the first free one of name, NAME1, ... (compared whatever
+// the case, as the game finds its files).
+std::string nameinfolder(const std::string& folder, const std::string& name, bool replace) {
+  if (replace) return name;
+  std::vector<std::string> present;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string n = entry.path().filename().string();
+    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    present.push_back(n);
+  }
+  const std::string free = freename(name, [&](const std::string& n) {
+    return std::find(present.begin(), present.end(), n) != present.end();
+  });
+  if (free.empty()) fail("no free name like " + name + " in " + folder + " (--replace replaces it)");
+  return free;
+}
+
 // Picture mode: a GRF or a PCX; status 1 for an OUT.GRF left with squares alike.
 int picturemode(const std::string& input, const std::string& output, const std::string& givenname,
-                pictureoptions opt, format want) {
+                pictureoptions opt, format want, bool replace) {
   const bool intoown = output.empty();
   if (!intoown && want != format::automatic && want != formatof(output))
     fail(std::string("--format ") + (want == format::pcx ? "pcx" : "grf") + " writes a " + extension(want) +
@@ -185,33 +209,44 @@ int picturemode(const std::string& input, const std::string& output, const std::
   if (!intoown) want = formatof(output);
   if (intoown && givenname.find('/') != std::string::npos) fail("--name names a file, not a folder");
   if (!intoown && pc::samefile(input, output)) fail(output + " would write over the input " + input);
-  // The name a GRF is bound to is the one it will be played by.
+  std::string error, folder;
+  if (intoown) {
+    folder = ownpicturepath("", error);
+    if (folder.empty()) fail(error);
+  }
+  // The name a GRF is bound to is the one it will be played by: in the
+  // player's folder, a free one unless --replace.
   const std::string stemfrom = givenname.empty() ? input : givenname;
-  const std::string name = intoown ? dosname(stemfrom, ".GRF") : givenname.empty() ? basename(output) : givenname;
+  const std::string name = intoown              ? nameinfolder(folder, dosname(stemfrom, ".GRF"), replace)
+                           : givenname.empty() ? basename(output)
+                                               : givenname;
   if (name.empty()) fail("the output needs a file name");
 
-  std::string error;
   rgbimage image;
   if (!loadimage(input, image, error)) fail(error);
   const madepicture made = makepicture(image, opt, want, name);
   if (made.bytes.empty()) fail(made.error);
   std::string out = output;
+  std::string renamed;
   if (intoown) {
-    out = ownpicturepath(dosname(stemfrom, extension(made.kind)), error);
-    if (out.empty()) fail(error);
+    const std::string wanted = dosname(stemfrom, extension(made.kind));
+    const std::string chosen = made.kind == format::grf ? name : nameinfolder(folder, wanted, replace);
+    if (chosen != wanted) renamed = wanted + " is taken, so it is " + chosen + " (--replace replaces it)";
+    out = folder + chosen;
     if (pc::samefile(input, out)) fail(out + " would write over the input " + input);
     // The player's folder never gets a picture that cannot be finished.
     if (!made.passes)
-      fail("not written: below MASTER some squares of the picture look exactly alike, so it could not "
-           "be finished; leave out --format grf, or --no-marks, to make it a PCX or mark it");
+      fail("not written: some squares of the picture look exactly alike yet would each need their own place, "
+           "so it could not be finished; leave out --format grf, or --no-marks, to make it a PCX or mark it");
   }
   if (!pc::writewholefile(out, made.bytes.data(), made.bytes.size(), error)) fail("cannot write " + error);
   std::printf("grfmake: wrote %s, a %s picture: %s\n", out.c_str(), made.kind == format::pcx ? "PCX" : "GRF",
               made.how.c_str());
+  if (!renamed.empty()) std::printf("grfmake: %s\n", renamed.c_str());
   if (made.passes) return 0;
   std::fprintf(stderr,
-               "grfmake: warning: below MASTER some squares of %s look exactly like another, yet each must\n"
-               "grfmake: warning: go to its own place, so the puzzle cannot be finished below MASTER\n"
+               "grfmake: warning: some squares of %s look exactly like another, yet each must go to its\n"
+               "grfmake: warning: own place, so the puzzle cannot be finished at every level\n"
                "grfmake: warning: (grfmake --check %s lists them; without --no-marks, or as a PCX, it can)\n",
                out.c_str(), out.c_str());
   return 1;
@@ -223,7 +258,7 @@ int run(int argc, char** argv) {
   format want = format::automatic;
   std::string outlinepath, seedspath, name, previewprefix, modes = "VCG";
   std::vector<std::string> rest;
-  bool check = false;
+  bool check = false, replace = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -235,6 +270,7 @@ int run(int argc, char** argv) {
     else if (a == "--smooth") opt.smoothing = number(value(), "--smooth", 0, 10);
     else if (a == "--name") name = value();
     else if (a == "--no-marks") opt.marks = 0;
+    else if (a == "--replace") replace = true;
     else if (a == "--format") {
       const std::string f = value();
       if (f == "auto") want = format::automatic;
@@ -279,7 +315,8 @@ int run(int argc, char** argv) {
   if (!outlinemode) {
     if (rest.size() != 1 && rest.size() != 2)
       fail("expected a picture and an output file (grfmake --help shows the usage)");
-    return picturemode(rest[0], rest.size() == 2 ? rest[1] : "", name, opt, want);
+    if (replace && rest.size() == 2) fail("--replace is for your pictures folder; OUT is written as named");
+    return picturemode(rest[0], rest.size() == 2 ? rest[1] : "", name, opt, want, replace);
   }
   if (outlinepath.empty() || seedspath.empty() || rest.size() != 1)
     fail("the outline mode needs --outline, --seeds and one output file");

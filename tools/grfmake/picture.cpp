@@ -1,8 +1,8 @@
 // From a colour picture to a puzzle picture that can be finished: a flat
 // drawing becomes a GRF when the game can tell every square of it from
 // every other below MASTER (with small marks scattered over its plain areas
-// where it could not), anything else a dithered PCX, in which the game lets
-// look-alike squares stand in for each other at every level.
+// where it could not), anything else a dithered PCX, whose plain areas get
+// marks wherever two squares would look alike on some screen.
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,8 +74,12 @@ madepicture makepicture(const rgbimage& image, const pictureoptions& opt, format
     }
   }
   out.kind = format::pcx;
-  out.bytes = makepcx(image);
-  out.passes = true;
+  int marks = 0;
+  out.bytes = makepcx(image, &marks);
+  // The game's own drawing and search have the last word on what was mended.
+  const size_t dot = name.rfind('.');
+  out.passes = passescheck(out.bytes, name.substr(0, dot) + ".PCX", out.error);
+  if (marks > 0) out.how = (out.how.empty() ? "" : out.how + "; ") + "small marks added to its plain areas, so that its squares all differ";
   if (out.how.empty()) out.how = "as asked";
   return out;
 }

@@ -77,9 +77,12 @@
   function layout() {
     const W = window.innerWidth, H = window.innerHeight;
     const touch = document.body.classList.contains('touch');
-    // The ended page's note takes a line or two of the strip.
+    // The ended page's note takes a line or two of the strip; an open "Your
+    // pictures" list below the picture gets room of its own.
     const note = document.getElementById('ended').offsetHeight;
-    const sideW = touch ? 150 : 130, stripH = (touch ? 64 : 36) + (note ? note + 6 : 0);
+    const list = document.getElementById('minelist');
+    const listH = list && !list.classList.contains('hidden') ? 150 : 0;
+    const sideW = touch ? 150 : 130, stripH = (touch ? 64 : 36) + (note ? note + 6 : 0) + listH;
     const side = fit(W - sideW, H), below = fit(W, H - stripH);
     let box;
     if (side.w > below.w) {

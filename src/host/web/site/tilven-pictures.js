@@ -4,8 +4,9 @@
 // (src/convert, through src/host/web/pictures.cpp) makes into PCX
 // pictures. Every file is tested as the picker and the game would test it
 // before it is kept; it is kept in IndexedDB and copied into the game's
-// folder (/pictures), where IMAGES and PCX list it. "Your pictures" lists
-// them and removes them.
+// folder (/pictures), where IMAGES and PCX list it. A PCX whose name is
+// taken gets the next free one (ROSE1.PCX, ...), as grfmake gives it. "Your
+// pictures" lists them and removes them, undoably until the page reloads.
 'use strict';
 
 window.tilvenPictures = (function () {
@@ -13,6 +14,8 @@ window.tilvenPictures = (function () {
   const maxCount = 200;          // pictures kept
   const maxPicture = 4 << 20;    // one GRF or PCX file
   const maxPhoto = 64 << 20;     // one photo, before it is made a picture
+  // grfmake's limits on a photo's size, read from its header before it is decoded.
+  const maxSide = 16384, maxPixels = 25000000;
   const photoTypes = /\.(png|jpe?g|gif|webp|bmp|avif)$/i;
 
   let Module = null;
@@ -22,13 +25,21 @@ window.tilvenPictures = (function () {
   const shipped = new Map();      // name -> bytes of a shipped picture an own one replaces
   const notes = document.getElementById('notes');
   const stats = { added: [], refused: [] };
+  const removed = new Map();      // name -> record of a picture removed since the page loaded
 
-  function note(text, stay) {
-    const d = document.createElement('div');
-    d.textContent = text;
-    d.className = 'picture-note';
-    notes.appendChild(d);
-    if (!stay) setTimeout(() => d.remove(), 8000);
+  // One line of notes, never more: the newest, with how many came before it
+  // in the last few seconds (all of them in its tooltip), gone after a while.
+  const noteLine = document.createElement('div');
+  noteLine.className = 'picture-note hidden';
+  notes.appendChild(noteLine);
+  let recent = [], noteTimer = 0;
+  function note(text) {
+    recent.push(text);
+    noteLine.textContent = (recent.length > 1 ? '(' + recent.length + ' notes) ' : '') + text;
+    noteLine.title = recent.join('\n');
+    noteLine.classList.remove('hidden');
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(() => { recent = []; noteLine.classList.add('hidden'); }, 8000);
   }
 
   // --- IndexedDB: one store of { name, from, kind, bytes }.
@@ -100,10 +111,63 @@ window.tilvenPictures = (function () {
     }, bytes);
   }
 
+  // A photo's size as its header declares it (PNG, GIF, JPEG, WebP), or null.
+  function declaredSize(b) {
+    const be16 = (i) => (b[i] << 8) | b[i + 1], le16 = (i) => b[i] | (b[i + 1] << 8);
+    const be32 = (i) => ((b[i] << 24) >>> 0) + (b[i + 1] << 16) + (b[i + 2] << 8) + b[i + 3];
+    const ascii = (i, n) => String.fromCharCode(...b.subarray(i, i + n));
+    if (b.length >= 24 && b[0] === 0x89 && ascii(1, 3) === 'PNG') return [be32(16), be32(20)];
+    if (b.length >= 10 && ascii(0, 3) === 'GIF') return [le16(6), le16(8)];
+    if (b.length >= 30 && ascii(0, 4) === 'RIFF' && ascii(8, 4) === 'WEBP') {
+      const kind = ascii(12, 4);
+      if (kind === 'VP8X') return [1 + (b[24] | (b[25] << 8) | (b[26] << 16)), 1 + (b[27] | (b[28] << 8) | (b[29] << 16))];
+      if (kind === 'VP8L') {
+        const v = b[21] | (b[22] << 8) | (b[23] << 16) | (b[24] << 24);
+        return [1 + (v & 0x3FFF), 1 + ((v >>> 14) & 0x3FFF)];
+      }
+      if (kind === 'VP8 ') return [le16(26) & 0x3FFF, le16(28) & 0x3FFF];
+    }
+    if (b.length >= 4 && b[0] === 0xFF && b[1] === 0xD8) {
+      // Markers up to the first start of frame, which holds the size.
+      for (let i = 2; i + 9 < b.length;) {
+        if (b[i] !== 0xFF) { i++; continue; }
+        const m = b[i + 1];
+        if (m === 0xFF) { i++; continue; }
+        if (m >= 0xC0 && m <= 0xCF && m !== 0xC4 && m !== 0xC8 && m !== 0xCC) return [be16(i + 7), be16(i + 5)];
+        if (m === 0xD8 || (m >= 0xD0 && m <= 0xD7) || m === 0x01) { i += 2; continue; }
+        i += 2 + be16(i + 2);
+      }
+    }
+    return null;
+  }
+  // Why a photo of this declared size is not decoded, in grfmake's words; '' when it may be.
+  function sizeProblem(size) {
+    if (!size) return '';
+    const [w, h] = size;
+    if (w <= maxSide && h <= maxSide && w * h <= maxPixels) return '';
+    return 'the picture is ' + w + ' x ' + h + ' pixels; grfmake reads pictures of up to ' + maxSide +
+           ' pixels a side and ' + maxPixels / 1000000 + ' million in all';
+  }
+
   // A photo decoded by the browser, made into a PCX by the game's conversion.
+  // Its header's size is read first: a photo over grfmake's limits is refused
+  // undecoded; any other is decoded straight to at most twice the picture's
+  // size (plenty to average down from), where the browser can.
   async function photoToPcx(file) {
-    const bitmap = await createImageBitmap(file);
-    // Twice the picture's size is plenty to average down from.
+    const head = new Uint8Array(await file.slice(0, 65536).arrayBuffer());
+    const size = declaredSize(head);
+    const why = sizeProblem(size);
+    if (why) throw { refused: why };
+    let bitmap;
+    if (size) {
+      const [sw, sh] = size;
+      bitmap = await createImageBitmap(file, { resizeWidth: Math.max(1, Math.min(sw, 1280)),
+        resizeHeight: Math.max(1, Math.min(sh, 678)), resizeQuality: 'high' });
+    } else {
+      bitmap = await createImageBitmap(file);
+      const fault = sizeProblem([bitmap.width, bitmap.height]);
+      if (fault) { bitmap.close(); throw { refused: fault }; }
+    }
     const w = Math.max(1, Math.min(bitmap.width, 1280)), h = Math.max(1, Math.min(bitmap.height, 678));
     const c = document.createElement('canvas');
     c.width = w;
@@ -113,9 +177,24 @@ window.tilvenPictures = (function () {
     ctx.drawImage(bitmap, 0, 0, w, h);
     bitmap.close();
     const rgba = new Uint8Array(ctx.getImageData(0, 0, w, h).data.buffer);
-    const size = call((p) => Module._tilven_makepcx(p, w, h), rgba);
+    const length = call((p) => Module._tilven_makepcx(p, w, h), rgba);
     const at = Module._tilven_made();
-    return Module.HEAPU8.slice(at, at + size);
+    return Module.HEAPU8.slice(at, at + length);
+  }
+
+  function inFolder(name) {
+    try { Module.FS.stat('/pictures/' + name); return true; } catch (e) { return false; }
+  }
+  // The first of NAME.EXT, NAME1.EXT, NAME2.EXT, ... (the stem cut short to
+  // stay 8.3) that is not taken: grfmake's rule for the player's folder.
+  function freeName(name, taken) {
+    if (!taken(name)) return name;
+    const dot = name.lastIndexOf('.'), stem = name.slice(0, dot), ext = name.slice(dot);
+    for (let n = 1; n < 100000000; n++) {
+      const c = stem.slice(0, 8 - String(n).length) + n + ext;
+      if (!taken(c)) return c;
+    }
+    return '';
   }
 
   function totalBytes() {
@@ -126,7 +205,7 @@ window.tilvenPictures = (function () {
 
   // One file: a picture kept, or refused with its reason.
   async function addOne(file, takenNow) {
-    const refuse = (why) => { stats.refused.push({ file: file.name, why }); note(file.name + ': refused: ' + why, true); };
+    const refuse = (why) => { stats.refused.push({ file: file.name, why }); note(file.name + ': refused: ' + why); };
     const isPicture = /\.(grf|pcx)$/i.test(file.name);
     const isPhoto = !isPicture && (photoTypes.test(file.name) || /^image\//.test(file.type));
     if (!isPicture && !isPhoto) return refuse('not a picture (GRF, PCX, or a photo: PNG, JPEG, GIF, WebP)');
@@ -143,14 +222,21 @@ window.tilvenPictures = (function () {
         made = ', made from the photo (dithered to 16 colours)';
       }
     } catch (e) {
+      if (e && e.refused) return refuse(e.refused);
       return refuse('the browser cannot read it as a picture (' + (e && e.message ? e.message : e) + ')');
     }
     const answer = test(bytes, isPicture ? file.name : file.name.replace(/\.[^.]*$/, '') + '.pcx');
     if (answer[0] !== '+') return refuse(answer.slice(1));
-    const name = answer.slice(1);
-    kind = name.endsWith('.GRF') ? 'GRF' : 'PCX';
-    if (takenNow.has(name)) return refuse(name + ' is the name of ' + takenNow.get(name) + ', added just before; add them one at a time, or rename one');
-    if (kept.has(name)) return refuse(name + ' is already one of your pictures (from ' + kept.get(name).from + '); remove it first under "Your pictures"');
+    const wanted = answer.slice(1);
+    kind = wanted.endsWith('.GRF') ? 'GRF' : 'PCX';
+    const taken = (n) => takenNow.has(n) || kept.has(n) || inFolder(n);
+    // A GRF is bound to its name inside the file, so only a PCX can take another.
+    if (kind === 'GRF' && (takenNow.has(wanted) || kept.has(wanted))) {
+      const first = takenNow.has(wanted) ? takenNow.get(wanted) : kept.get(wanted).from;
+      return refuse(wanted + ' is already one of your pictures (from ' + first + '), and a GRF keeps the name it was made for; remove that one first under "Your pictures"');
+    }
+    const name = kind === 'PCX' ? freeName(wanted, taken) : wanted;
+    if (!name) return refuse('no free name like ' + wanted);
     if (kept.size >= maxCount) return refuse('you keep ' + maxCount + ' pictures already, the most the page keeps; remove some first');
     if (totalBytes() + bytes.length > maxTotal)
       return refuse('your pictures would take more than ' + (maxTotal >> 20) + ' MB, the most the page keeps; remove some first');
@@ -160,11 +246,12 @@ window.tilvenPictures = (function () {
     } catch (e) {
       return refuse('the browser would not keep it (' + (e && e.message ? e.message : e) + ')');
     }
-    const replaces = shipped.has(name) || (() => { try { Module.FS.stat('/pictures/' + name); return true; } catch (e) { return false; } })();
+    const replaces = shipped.has(name) || inFolder(name);
     place(name, bytes);
     kept.set(name, { name, from, kind, size: bytes.length });
     stats.added.push({ file: file.name, name });
     note('Added ' + name + ' from ' + file.name + made + (kind === 'GRF' ? ': choose it with IMAGES' : ': choose it with PCX') +
+         (name !== wanted ? ' (' + wanted + ' is taken, so it is ' + name + ')' : '') +
          (replaces ? ' (in place of the one that ships)' : ''));
   }
 
@@ -180,23 +267,43 @@ window.tilvenPictures = (function () {
     return queue;
   }
 
+  // Removed, and kept in memory so that it can be put back until the page reloads.
   async function remove(name) {
+    let record;
     try {
+      record = await store('readonly', (s) => s.get(name));
       await store('readwrite', (s) => s.delete(name));
     } catch (e) {
       note('Could not remove ' + name + ': ' + e);
       return;
     }
+    if (record) removed.set(name, record);
     kept.delete(name);
     // A file the game may be using stays in its folder till the next visit.
     if (!started) {
       if (shipped.has(name)) Module.FS.writeFile('/pictures/' + name, shipped.get(name));
       else Module.FS.unlink('/pictures/' + name);
       shipped.delete(name);
-      note('Removed ' + name);
+      note('Removed ' + name + ' (undo under "Your pictures")');
     } else {
-      note('Removed ' + name + ': this game still lists it; the next visit will not');
+      note('Removed ' + name + ': this game still lists it; the next visit will not (undo under "Your pictures")');
     }
+    refreshList();
+  }
+
+  async function undo(name) {
+    const record = removed.get(name);
+    if (!record || kept.has(name)) return;
+    try {
+      await store('readwrite', (s) => s.put(record));
+    } catch (e) {
+      note('Could not put back ' + name + ': ' + e);
+      return;
+    }
+    removed.delete(name);
+    place(name, new Uint8Array(record.bytes));
+    kept.set(name, { name, from: record.from, kind: record.kind, size: record.bytes.byteLength });
+    note('Put back ' + name);
     refreshList();
   }
 
@@ -210,26 +317,42 @@ window.tilvenPictures = (function () {
   const panel = document.createElement('div');
   panel.id = 'minelist';
   panel.className = 'hidden';
-  // In the page's panel beside or below the picture, never over it.
-  bar.parentElement.insertBefore(panel, bar.nextSibling);
-  listButton.addEventListener('click', () => panel.classList.toggle('hidden'));
+  // In the page's panel beside or below the picture, never over it: below
+  // the page's notes, and the page makes room for it while it is open.
+  notes.parentElement.insertBefore(panel, notes.nextSibling);
+  listButton.addEventListener('click', () => {
+    document.body.classList.toggle('listing', panel.classList.toggle('hidden') === false);
+    window.dispatchEvent(new Event('resize'));
+  });
   function refreshList() {
     panel.textContent = '';
     const head = document.createElement('div');
+    head.className = 'minehead';
     head.textContent = kept.size + ' of ' + maxCount + ' pictures, ' + (totalBytes() / 1048576).toFixed(1) +
                        ' of ' + (maxTotal >> 20) + ' MB';
     panel.appendChild(head);
-    for (const p of [...kept.values()].sort((a, b) => a.name.localeCompare(b.name))) {
-      const row = document.createElement('div');
-      row.className = 'mine';
-      row.dataset.name = p.name;
+    const row = (name, title, size, label, act) => {
+      const r = document.createElement('div');
+      r.className = 'mine';
+      r.dataset.name = name;
+      const n = document.createElement('span');
+      n.className = 'name';
+      n.textContent = name;
+      n.title = title;
+      const k = document.createElement('span');
+      k.className = 'size';
+      k.textContent = size < 1024 ? size + ' B' : Math.round(size / 1024) + ' KB';
       const b = document.createElement('button');
-      b.textContent = 'remove';
-      b.title = 'Remove ' + p.name;
-      b.addEventListener('click', () => remove(p.name));
-      row.append(b, ' ' + p.name + ' (' + p.from + ')');
-      panel.appendChild(row);
-    }
+      b.textContent = label;
+      b.title = label + ' ' + name;
+      b.addEventListener('click', act);
+      r.append(n, k, b);
+      panel.appendChild(r);
+    };
+    for (const p of [...kept.values()].sort((a, b) => a.name.localeCompare(b.name)))
+      row(p.name, p.name + ', from ' + p.from, p.size, 'remove', () => remove(p.name));
+    for (const p of [...removed.values()].filter((p) => !kept.has(p.name)))
+      row(p.name, p.name + ', removed', p.bytes.byteLength, 'undo', () => undo(p.name));
   }
 
   const input = document.getElementById('files');
@@ -248,7 +371,7 @@ window.tilvenPictures = (function () {
   });
 
   return {
-    load, add, remove, stats,
+    load, add, remove, undo, stats,
     started() { started = true; },
     list: () => [...kept.keys()].sort(),
     idle: () => queue,
