@@ -20,7 +20,7 @@ const fs::path source = TILVEN_SOURCE_DIR "/src";
 // The headers the game and the tools may include (docs/hacking.md).
 const std::set<std::string> publicheaders = {"graphics.h", "egacolours.h", "keyboard.h", "clock.h",
                                              "mousedriver.h", "bios.h", "printer.h", "speaker.h",
-                                             "pcxkit.h", "runtime.h", "files.h"};
+                                             "pcxkit.h", "pcxshow.h", "runtime.h", "files.h"};
 
 // Compiles a file that includes header as code of a layer is compiled
 // (the defines the build gives that layer's sources).

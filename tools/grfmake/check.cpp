@@ -42,11 +42,31 @@ const screenmode screenmodes[] = {
     {'G', "CGA 640x200"},        {'M', "MCGA 640x200"},      {'Q', "MCGA 640x480"},
     {'H', "Hercules 720x348"},
 };
-// The level whose look-alikes the game merges (MASTER), the last checked.
-uint8_t mergelevel() {
+// The levels at which the game merges a GRF's look-alike squares (MASTER),
+// by name: the table's columns are the others.
+std::string mergelevelnames() {
+  std::string names;
   for (uint8_t l = 0; l < levels.count; l++)
-    if (levels[l].mergegrf) return l;
-  return static_cast<uint8_t>(levels.count - 1);
+    if (levels[l].mergegrf) names += (names.empty() ? "" : ", ") + std::string(levels[l].name);
+  return names;
+}
+
+// Where the game merges nothing: "below MASTER" while those levels all come
+// before the first that merges, else their names.
+std::string unmerged() {
+  std::string names;
+  bool afteramerging = false, seenmerging = false;
+  for (uint8_t l = 0; l < levels.count; l++) {
+    if (levels[l].mergegrf) {
+      seenmerging = true;
+      continue;
+    }
+    afteramerging = afteramerging || seenmerging;
+    names += (names.empty() ? "" : ", ") + std::string(levels[l].name);
+  }
+  for (uint8_t l = 0; l < levels.count && !afteramerging; l++)
+    if (levels[l].mergegrf) return std::string("below ") + levels[l].name;
+  return "at " + names;
 }
 
 std::string at(int pos, int cols) {
@@ -132,7 +152,7 @@ std::string listgroups(const std::vector<std::vector<int>>& gs, int cols) {
 // Every level on the screen now open.
 std::vector<levelresult> checklevels(const std::string& name) {
   std::vector<levelresult> results;
-  for (uint8_t level = 0, master = mergelevel(); level <= master; level++) results.push_back(checklevel(name, level));
+  for (uint8_t level = 0; level < levels.count; level++) results.push_back(checklevel(name, level));
   return results;
 }
 
@@ -215,10 +235,11 @@ checkresult checkpicture(const std::string& path, FILE* out) {
     return checkresult::unreadable;
   }
 
-  std::fprintf(out, "  %-55s  | %s\n", "squares with an identical twin", "MASTER: squares the game merges");
+  const std::string merging = mergelevelnames();
+  std::fprintf(out, "  %-55s  | %s\n", "squares with an identical twin", (merging + ": squares the game merges").c_str());
   std::fprintf(out, "  %-23s", "screen");
-  const uint8_t master = mergelevel();
-  for (uint8_t l = 0; l < master; l++) std::fprintf(out, " %7s", levels[l].name);
+  for (uint8_t l = 0; l < levels.count; l++)
+    if (!levels[l].mergegrf) std::fprintf(out, " %7s", levels[l].name);
   std::fprintf(out, "  |\n");
   // Lists that are the same on several screens are printed once, with the
   // letters of those screens.
@@ -242,12 +263,13 @@ checkresult checkpicture(const std::string& path, FILE* out) {
       continue;
     }
     const std::vector<levelresult> results = checklevels(name);
-    for (uint8_t level = 0; level <= master; level++) {
+    std::string merges;  // the merging levels' part of the row
+    for (uint8_t level = 0; level < levels.count; level++) {
       const levelresult& r = results[level];
       const std::string levelname = levels[level].name;
       const int withtwin = members(r.twins);
       if (!r.traps.empty()) trapped = true;
-      if (level < master) {
+      if (!levels[level].mergegrf) {
         std::fprintf(out, " %7s", (std::to_string(withtwin) + "/" + std::to_string(r.squares)).c_str());
         if (!pcx && withtwin > 0) {
           twinsbelow = true;
@@ -258,22 +280,24 @@ checkresult checkpicture(const std::string& path, FILE* out) {
         continue;
       }
       const int merged = members(r.merged) - static_cast<int>(r.merged.size());
-      std::fprintf(out, "  | %d of %d squares stand in for another", merged, r.squares);
-      if (withtwin > members(r.merged)) std::fprintf(out, ", %d twins not merged", withtwin - members(r.merged));
-      std::fprintf(out, "\n");
-      if (!r.merged.empty()) note("MASTER merges: " + listgroups(r.merged, r.cols), m.letter);
-      if (r.twins != r.merged) note("MASTER twins: " + listgroups(r.twins, r.cols), m.letter);
-      if (!r.traps.empty()) note("MASTER traps: " + listgroups(r.traps, r.cols), m.letter);
+      merges += "  | " + (merging == levelname ? "" : levelname + ": ") + std::to_string(merged) + " of " +
+                std::to_string(r.squares) + " squares stand in for another";
+      if (withtwin > members(r.merged)) merges += ", " + std::to_string(withtwin - members(r.merged)) + " twins not merged";
+      if (!r.merged.empty()) note(levelname + " merges: " + listgroups(r.merged, r.cols), m.letter);
+      if (r.twins != r.merged) note(levelname + " twins: " + listgroups(r.twins, r.cols), m.letter);
+      if (!r.traps.empty()) note(levelname + " traps: " + listgroups(r.traps, r.cols), m.letter);
     }
+    std::fprintf(out, "%s\n", merges.c_str());
     closegraph();
   }
   for (const auto& [text, letters] : notes) std::fprintf(out, "  on %s, %s\n", letters.c_str(), text.c_str());
-  const char* verdict = twinsbelow ? "FAILS: below MASTER some squares look exactly like another"
-                        : trapped  ? "FAILS: some squares look exactly like another, yet the game gives them "
-                                     "numbers of their own"
-                        : pcx      ? "passes: every square that looks like another shares its number"
-                                   : "passes: below MASTER every square differs from every other";
-  std::fprintf(out, "  %s\n", verdict);
+  const std::string below = unmerged();
+  const std::string verdict = twinsbelow ? "FAILS: " + below + " some squares look exactly like another"
+                              : trapped  ? "FAILS: some squares look exactly like another, yet the game gives them "
+                                           "numbers of their own"
+                              : pcx      ? "passes: every square that looks like another shares its number"
+                                         : "passes: " + below + " every square differs from every other";
+  std::fprintf(out, "  %s\n", verdict.c_str());
   if (chdir(cwd) != 0) return checkresult::unreadable;
   return trapped ? checkresult::twins : checkresult::passes;
 }
