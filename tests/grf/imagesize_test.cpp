@@ -50,8 +50,8 @@ std::vector<hostile> hostileimages() {
       {"big.tga", std::string("\0\0\x02", 3) + zeros(9) + le16(25000) + le16(25000) + "\x18" + zeros(31), "25000 x 25000"},
       {"big.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\"><rect width=\"1\" height=\"1\"/></svg>",
        "20000 x 20000"},
-      {"mm.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5m\" height=\"5m\" viewBox=\"0 0 1e6 1e6\"/>",
-       "1000000 x 1000000"},
+      {"in.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200in\" height=\"10.5in\" viewBox=\"0 0 1 1\"/>",
+       "19200 x 1008"},
       {"big.tif", "II*" + std::string(1, '\0') + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(25000) +
                       le16(257) + le16(4) + le32(1) + le32(25000) + zeros(4),
        "25000 x 25000"},
@@ -62,7 +62,7 @@ std::vector<hostile> hostileimages() {
       {"big.qoi", "qoif" + be32(20000) + be32(20000) + "\x03" + zeros(16), "20000 x 20000"},
       {"big.pcx", "\x0A\x05\x01\x08" + le16(0) + le16(0) + le16(64999) + le16(64999) + zeros(116) + "\xC1", "65000 x 65000"},
       {"big.lbm", "FORM" + be32(4 + 8 + 20 + 12) + "ILBMBMHD" + be32(20) + bmhd + "BODY" + be32(4) + zeros(4),
-       "65000 x 65000"},
+       "65008 x 65000"},  // the decoder rounds the width up to a multiple of 16
       {"big.xcf", "gimp xcf file" + zeros(1) + be32(60000) + be32(60000) + zeros(20), "60000 x 60000"},
       {"big.xpm", "/* XPM */\nstatic char *x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n\"aaaa\"};\n", "30000 x 30000"},
       {"big.xv", "P7 332\n#XVVERSION:Version 2.28\n#END_OF_COMMENTS\n30000 30000 255\n" + zeros(12), "30000 x 30000"},

@@ -1,12 +1,15 @@
 // Reading the size each kind of picture declares, from its header alone.
 // The kind is told as the decoder tells it (grfmake's own PNG and PNM by
 // their marks, the others by SDL2_image's own tests, and a TGA by its
-// extension), so the size checked is the size that would be decoded. A file that more than one test takes for its kind counts with
-// the largest size any of them declares.
+// extension), and each header is read as that kind's decoder reads it, so
+// the size checked is the size that would be decoded (decode.cpp decodes
+// under a cap all the same). A file that more than one test takes for its
+// kind counts with the largest size any of them declares.
 #include "imagesize.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -143,21 +146,41 @@ bool tgasize(std::FILE* f, size& s, std::string& error) {
   return true;
 }
 
-// LBM (IFF ILBM or PBM): the BMHD chunk, which comes before the body.
+// LBM (IFF ILBM or PBM): the chunks walked as the decoder walks them up to
+// the body, with its quirks (a BMHD read as 20 bytes and a CAMG as 4,
+// whatever their lengths say, and the rest skipped by 32-bit sums). The
+// last BMHD counts, and the decoder rounds the width up to a multiple of 16.
 bool lbmsize(std::FILE* f, size& s, std::string& error) {
+  unsigned width = 0, height = 0;
   for (long at = 12;;) {
-    uint8_t c[12];
+    uint8_t c[8];
     if (!readat(f, at, c, sizeof c)) return cutshort("LBM", error);
+    uint32_t length = be32(c + 4), loaded = 0;
+    at += 8;
+    if (std::memcmp(c, "BODY", 4) == 0) break;
     if (std::memcmp(c, "BMHD", 4) == 0) {
-      s = {static_cast<long>(be16(c + 8)), static_cast<long>(be16(c + 10))};
-      return true;
+      uint8_t b[20];
+      if (!readat(f, at, b, sizeof b)) return cutshort("LBM", error);
+      width = be16(b);
+      height = be16(b + 2);
+      at += sizeof b;
+      loaded = sizeof b;
+    } else if (std::memcmp(c, "CMAP", 4) == 0) {
+      if (length > 768) {
+        error = "the LBM's colour map is too large";
+        return false;
+      }
+      at += length;
+      loaded = length;
+    } else if (std::memcmp(c, "CAMG", 4) == 0) {
+      at += 4;
+      loaded = length;
     }
-    if (std::memcmp(c, "BODY", 4) == 0) {
-      error = "the LBM has no BMHD chunk before its data";
-      return false;
-    }
-    at += 8 + ((be32(c + 4) + 1L) & ~1L);
+    if (length & 1) length++;
+    at += static_cast<uint32_t>(length - loaded);
   }
+  s = {static_cast<long>((width + 15) & ~15u), static_cast<long>(height)};
+  return true;
 }
 
 // PCX: the window's corners, taken as signed or unsigned, whichever is larger.
@@ -199,15 +222,52 @@ bool pnmsize(std::FILE* f, size& s, std::string& error) {
   return true;
 }
 
-// XV thumbnails: comment lines up to #END_OF_COMMENTS, then the size.
+// XV thumbnails, read as the decoder reads them: lines of up to 1024
+// bytes, a carriage return dropped wherever it stands; the first line
+// "P7 332", comment lines up to one starting #END_OF_COMMENTS (or
+// #BUILTIN:, which has no picture), then the width and height as sscanf's
+// %d takes them, into an int.
+bool xvline(std::FILE* f, std::string& line) {
+  line.clear();
+  for (int room = 1024; room > 0;) {
+    const int c = std::fgetc(f);
+    if (c == EOF) return false;
+    if (c == '\r') continue;
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+    room--;
+  }
+  return false;
+}
+
+// One %d of sscanf: blanks, a sign, digits; the long it makes, cut to an int.
+bool scanint(const char*& p, int32_t& out) {
+  while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) p++;
+  const char* start = p;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(p, &end, 10);
+  if (end == start) return false;
+  p = end;
+  out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(v)));
+  return true;
+}
+
 bool xvsize(std::FILE* f, size& s, std::string& error) {
   if (std::fseek(f, 0, SEEK_SET) != 0) return cutshort("XV", error);
-  char line[256];
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, "#END_OF_COMMENTS", 16) != 0) continue;
-    long n[2];
-    if (!textnumbers(f, std::ftell(f), false, 2, n)) break;
-    s = {n[0], n[1]};
+  std::string line;
+  if (!xvline(f, line) || line.compare(0, 6, "P7 332") != 0 || line.size() < 6) return cutshort("XV", error);
+  while (xvline(f, line)) {
+    if (line.size() >= 9 && line.compare(0, 9, "#BUILTIN:") == 0) break;
+    if (line.size() < 16 || line.compare(0, 16, "#END_OF_COMMENTS") != 0) continue;
+    if (!xvline(f, line)) break;
+    // sscanf reads the line up to its first NUL.
+    const std::string text = line.substr(0, line.find('\0'));
+    const char* p = text.c_str();
+    int32_t w = 0, h = 0;
+    if (scanint(p, w)) scanint(p, h);
+    if (w < 0 || h < 0) break;
+    s = {static_cast<long>(w), static_cast<long>(h)};
     return true;
   }
   return cutshort("XV", error);
@@ -260,59 +320,181 @@ bool webpsize(std::FILE* f, size& s, std::string& error) {
   return true;
 }
 
-// TIFF: the first directory, the one that is decoded.
+// TIFF: the first directory, the one that is decoded. Its width and
+// height are read in every field type the decoder takes for them (one
+// value: BYTE, SHORT, LONG, LONG8 and their signed kinds and IFD), the
+// largest where a tag is repeated; anything else is refused, never guessed.
+bool tiffvalue(std::FILE* f, bool big, const uint8_t* e, unsigned long& value, std::string& error) {
+  auto u16 = [&](const uint8_t* p) { return big ? be16(p) : le16(p); };
+  auto u32 = [&](const uint8_t* p) { return big ? be32(p) : le32(p); };
+  const unsigned type = u16(e + 2);
+  if (u32(e + 4) != 1) {
+    error = "the TIFF's width or height is not a single value";
+    return false;
+  }
+  int64_t v = 0;
+  switch (type) {
+    case 1: v = e[8]; break;                                      // BYTE
+    case 6: v = static_cast<int8_t>(e[8]); break;                 // SBYTE
+    case 3: v = u16(e + 8); break;                                // SHORT
+    case 8: v = static_cast<int16_t>(u16(e + 8)); break;          // SSHORT
+    case 4: case 13: v = u32(e + 8); break;                       // LONG, IFD
+    case 9: v = static_cast<int32_t>(u32(e + 8)); break;          // SLONG
+    case 16: case 17: case 18: {                                  // LONG8, SLONG8, IFD8
+      uint8_t b[8];
+      if (!readat(f, u32(e + 8), b, sizeof b)) return cutshort("TIFF", error);
+      const uint64_t high = big ? be32(b) : le32(b + 4), low = big ? be32(b + 4) : le32(b);
+      if (high != 0) {
+        error = "the TIFF's width or height does not fit in 32 bits";
+        return false;
+      }
+      v = static_cast<int64_t>(low);
+      break;
+    }
+    default:
+      error = "the TIFF gives its width or height in a field type grfmake does not read (" + std::to_string(type) + ")";
+      return false;
+  }
+  if (v < 0) {
+    error = "the TIFF's width or height is negative";
+    return false;
+  }
+  value = static_cast<unsigned long>(v);
+  return true;
+}
+
 bool tiffsize(std::FILE* f, size& s, std::string& error) {
   uint8_t h[8];
   if (!readat(f, 0, h, sizeof h)) return cutshort("TIFF", error);
   const bool big = h[0] == 'M';
   auto u16 = [&](const uint8_t* p) { return big ? be16(p) : le16(p); };
   auto u32 = [&](const uint8_t* p) { return big ? be32(p) : le32(p); };
+  if (u16(h + 2) != 42) {
+    error = "grfmake reads classic TIFF files only, not BigTIFF";
+    return false;
+  }
   const long at = u32(h + 4);
   uint8_t n[2];
   if (!readat(f, at, n, 2)) return cutshort("TIFF", error);
+  bool width = false, height = false;
   for (unsigned i = 0; i < u16(n); i++) {
     uint8_t e[12];
     if (!readat(f, at + 2 + 12L * i, e, sizeof e)) return cutshort("TIFF", error);
-    const unsigned tag = u16(e), type = u16(e + 2);
-    long value = type == 3 ? u16(e + 8) : u32(e + 8);
-    if (tag == 256) s.width = value;
-    if (tag == 257) s.height = value;
+    const unsigned tag = u16(e);
+    if (tag != 256 && tag != 257) continue;
+    unsigned long value = 0;
+    if (!tiffvalue(f, big, e, value, error)) return false;
+    long& side = tag == 256 ? s.width : s.height;
+    side = std::max(side, static_cast<long>(std::min(value, 1UL << 40)));
+    (tag == 256 ? width : height) = true;
   }
-  if (s.width == 0 || s.height == 0) return cutshort("TIFF", error);
+  if (!width || !height) {
+    error = "the TIFF declares no width or height";
+    return false;
+  }
   return true;
 }
 
-// SVG: the size the renderer draws at is the width and height of the <svg>
-// element (in its units, at 96 an inch), else its viewBox. Every <svg>
-// element counts, since each one sets the size again.
-double svglength(const std::string& value) {
-  char* end = nullptr;
-  double v = std::strtod(value.c_str(), &end);
-  if (end == value.c_str() || !std::isfinite(v)) return -1;
-  std::string unit(end);
-  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.pop_back();
-  static const struct {
-    const char* unit;
-    double px;
-  } units[] = {{"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54},
-               {"in", 96}, {"em", 16}, {"ex", 16}, {"%", 0}};
-  for (const auto& u : units)
-    if (unit == u.unit) return std::fabs(v) * u.px;
-  return -1;
+// SVG, read as its decoder (nanosvg, inside SDL2_image) reads it: the text
+// up to its first NUL split into tags at every < and the next >, a tag's
+// attributes split at blanks, = and quotes exactly as that parser splits
+// them, and the width, height and viewBox of every <svg> element outside
+// <defs> taken in order, each one setting them again. The size drawn is
+// the last width and height, or where one is missing or zero the viewBox's.
+// Lengths in em or ex hang on a font size and are refused.
+bool svgspace(char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; }
+
+struct svgtag {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  bool start = false, end = false;
+};
+
+// One tag's text (between < and >) as the parser splits it; false for a
+// comment, a declaration or processing instruction, which it skips.
+bool svgparsetag(const std::string& text, svgtag& tag) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && svgspace(text[i])) i++;
+  if (i < n && text[i] == '/') {
+    tag.end = true;
+    i++;
+  } else {
+    tag.start = true;
+  }
+  if (i >= n || text[i] == '?' || text[i] == '!') return false;
+  const size_t name = i;
+  while (i < n && !svgspace(text[i])) i++;
+  tag.name = text.substr(name, i - name);
+  if (i < n) i++;
+  // At most 127 attributes, as the parser keeps.
+  while (!tag.end && i < n && tag.attributes.size() < 127) {
+    while (i < n && svgspace(text[i])) i++;
+    if (i >= n) break;
+    if (text[i] == '/') {
+      tag.end = true;
+      break;
+    }
+    const size_t from = i;
+    while (i < n && !svgspace(text[i]) && text[i] != '=') i++;
+    const std::string key = text.substr(from, i - from);
+    if (i < n) i++;
+    while (i < n && text[i] != '"' && text[i] != '\'') i++;
+    if (i >= n) break;
+    const char quote = text[i++];
+    const size_t value = i;
+    while (i < n && text[i] != quote) i++;
+    tag.attributes.emplace_back(key, text.substr(value, i - value));
+    if (i < n) i++;
+  }
+  return true;
 }
 
-std::string svgattribute(const std::string& tag, const char* name) {
-  for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
-    if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
-    size_t eq = tag.find_first_not_of(" \t\r\n", at + std::strlen(name));
-    if (eq == std::string::npos || tag[eq] != '=') continue;
-    size_t open = tag.find_first_not_of(" \t\r\n", eq + 1);
-    if (open == std::string::npos || (tag[open] != '"' && tag[open] != '\'')) continue;
-    size_t close = tag.find(tag[open], open + 1);
-    if (close == std::string::npos) continue;
-    return tag.substr(open + 1, close - open - 1);
+// A number as the parser takes one (sign, digits, fraction, an exponent
+// unless the e starts em or ex), at most 63 characters of it; pos moves past it.
+float svgnumber(const std::string& s, size_t& pos) {
+  std::string buf;
+  auto take = [&]() {
+    if (buf.size() < 63) buf += s[pos];
+    pos++;
+  };
+  auto digit = [&]() { return pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; };
+  if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) take();
+  while (digit()) take();
+  if (pos < s.size() && s[pos] == '.') {
+    take();
+    while (digit()) take();
   }
-  return "";
+  if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E') &&
+      !(pos + 1 < s.size() && (s[pos + 1] == 'm' || s[pos + 1] == 'x'))) {
+    take();
+    if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) take();
+    while (digit()) take();
+  }
+  return static_cast<float>(std::strtod(buf.c_str(), nullptr));
+}
+
+// A width or height in pixels at 96 an inch; false for a length in em or
+// ex. A percentage of nothing is 0, as the parser makes it.
+bool svglength(const std::string& value, float& px) {
+  size_t pos = 0;
+  const float v = svgnumber(value, pos);
+  const std::string unit = value.substr(pos, 2);
+  static const struct {
+    const char* unit;
+    float (*convert)(float);
+  } units[] = {{"px", [](float v) { return v; }},
+               {"pt", [](float v) { return v / 72.0f * 96.0f; }},
+               {"pc", [](float v) { return v / 6.0f * 96.0f; }},
+               {"mm", [](float v) { return v / 25.4f * 96.0f; }},
+               {"cm", [](float v) { return v / 2.54f * 96.0f; }},
+               {"in", [](float v) { return v * 96.0f; }}};
+  if (unit == "em" || unit == "ex") return false;
+  px = v;  // no unit, or one the parser does not know: user units, pixels
+  if (!unit.empty() && unit[0] == '%') px = 0;
+  for (const auto& u : units)
+    if (unit == u.unit) px = u.convert(v);
+  return true;
 }
 
 constexpr long maxsvgbytes = 16L << 20;
@@ -328,32 +510,52 @@ bool svgsize(std::FILE* f, size& s, std::string& error) {
       return false;
     }
   }
-  bool any = false;
-  for (size_t at = text.find("<svg"); at != std::string::npos; at = text.find("<svg", at + 4)) {
-    size_t end = text.find('>', at);
-    const std::string tag = " " + text.substr(at + 4, end == std::string::npos ? end : end - at - 4);
-    double width = svglength(svgattribute(tag, "width")), height = svglength(svgattribute(tag, "height"));
-    std::string box = svgattribute(tag, "viewBox");
-    for (char& c : box)
-      if (c == ',') c = ' ';
-    double v[4] = {0, 0, 0, 0};
-    char* p = box.data();
-    for (double& x : v) {
-      char* next = nullptr;
-      x = std::strtod(p, &next);
-      p = next;
+  text.resize(std::strlen(text.c_str()));
+  float width = 0, height = 0, viewwidth = 0, viewheight = 0;
+  bool defs = false;
+  for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
+    const size_t close = text.find('>', at + 1);
+    if (close == std::string::npos) break;
+    svgtag tag;
+    const bool element = svgparsetag(text.substr(at + 1, close - at - 1), tag);
+    at = close + 1;
+    if (!element) continue;
+    if (tag.start && !defs && tag.name == "defs") defs = true;
+    else if (tag.start && !defs && tag.name == "svg") {
+      for (const auto& [key, value] : tag.attributes) {
+        if (key == "width" || key == "height") {
+          float px = 0;
+          if (!svglength(value, px)) {
+            error = "the SVG gives its " + key + " in em or ex, which grfmake does not read; give it in px, mm or in";
+            return false;
+          }
+          (key == "width" ? width : height) = px;
+        } else if (key == "viewBox") {
+          // Four numbers apart by blanks, commas or %; a list that ends
+          // early ends the element's attributes there.
+          float v[4] = {0, 0, 0, 0};
+          size_t pos = 0;
+          bool ended = false;
+          for (int i = 0; i < 4 && !ended; i++) {
+            v[i] = svgnumber(value, pos);
+            if (i == 2) viewwidth = v[2];
+            if (i == 3) viewheight = v[3];
+            while (pos < value.size() && (svgspace(value[pos]) || value[pos] == '%' || value[pos] == ',')) pos++;
+            if (i < 3 && pos >= value.size()) ended = true;
+          }
+          if (ended) break;
+        }
+      }
     }
-    if (width <= 0) width = std::fabs(v[2]);
-    if (height <= 0) height = std::fabs(v[3]);
-    if (!(width > 0 && height > 0 && width < 1e12 && height < 1e12)) {
-      error = "the SVG declares no width and height (nor a viewBox)";
-      return false;
-    }
-    s = {std::max(s.width, static_cast<long>(std::ceil(width))),
-         std::max(s.height, static_cast<long>(std::ceil(height)))};
-    any = true;
+    if (tag.end && tag.name == "defs") defs = false;
   }
-  return any || cutshort("SVG", error);
+  const float w = width != 0 ? width : viewwidth, h = height != 0 ? height : viewheight;
+  if (!(w > 0 && h > 0 && w < 1e12f && h < 1e12f)) {
+    error = "the SVG declares no width and height (nor a viewBox)";
+    return false;
+  }
+  s = {static_cast<long>(std::ceil(w)), static_cast<long>(std::ceil(h))};
+  return true;
 }
 
 bool hasextension(const std::string& path, const char* ext) {
@@ -377,24 +579,37 @@ ownkind ownkindof(std::FILE* f) {
   return ownkind::none;
 }
 
-bool declaredsize(std::FILE* f, const std::string& path, long& width, long& height, std::string& error) {
+std::string extensionof(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+  return path.substr(dot + 1);
+}
+
+bool declaredsize(std::FILE* f, const std::string& path, declared& out, std::string& error) {
+  out = declared{};
+  out.own = ownkindof(f);
+  out.extension = extensionof(path);
   std::vector<reader> found;
-  const ownkind own = ownkindof(f);
-  if (own == ownkind::png) found.push_back(pngsize);
-  if (own == ownkind::pnm) found.push_back(pnmsize);
-  if (own == ownkind::none) {
-    // A TGA has no mark: the decoder takes the extension's word for it.
+  if (out.own == ownkind::png) found.push_back(pngsize);
+  if (out.own == ownkind::pnm) found.push_back(pnmsize);
+  if (out.own == ownkind::none) {
+    // A TGA has no mark: the decoder takes the extension's word for it,
+    // before any test.
     if (hasextension(path, "tga")) found.push_back(tgasize);
     const sdlimage* sdl = opensdlimage(error);
     if (sdl == nullptr) return false;
-    // The decoder's own tests of each kind, as it makes them.
+    // The decoder's own tests of each kind, in the order it makes them:
+    // the first that passes decodes the file.
     static const struct {
       const char* test;
       reader read;
-    } kinds[] = {{"IMG_isPNG", pngsize}, {"IMG_isJPG", jpegsize}, {"IMG_isGIF", gifsize}, {"IMG_isBMP", bmpsize},
-                 {"IMG_isICO", icosize}, {"IMG_isCUR", icosize},  {"IMG_isLBM", lbmsize}, {"IMG_isPCX", pcxsize},
-                 {"IMG_isPNM", pnmsize}, {"IMG_isXV", xvsize},    {"IMG_isXPM", xpmsize}, {"IMG_isQOI", qoisize},
-                 {"IMG_isXCF", xcfsize}, {"IMG_isWEBP", webpsize}, {"IMG_isTIF", tiffsize}, {"IMG_isSVG", svgsize}};
+      bool svg;
+    } kinds[] = {{"IMG_isCUR", icosize, false}, {"IMG_isICO", icosize, false}, {"IMG_isBMP", bmpsize, false},
+                 {"IMG_isGIF", gifsize, false}, {"IMG_isJPG", jpegsize, false}, {"IMG_isLBM", lbmsize, false},
+                 {"IMG_isPCX", pcxsize, false}, {"IMG_isPNG", pngsize, false}, {"IMG_isPNM", pnmsize, false},
+                 {"IMG_isSVG", svgsize, true},  {"IMG_isTIF", tiffsize, false}, {"IMG_isXCF", xcfsize, false},
+                 {"IMG_isXPM", xpmsize, false}, {"IMG_isXV", xvsize, false},   {"IMG_isWEBP", webpsize, false},
+                 {"IMG_isQOI", qoisize, false}};
     // Kinds this decoder may know but whose size is not read here.
     static const char* const unreadkinds[] = {"IMG_isAVIF", "IMG_isJXL"};
     std::rewind(f);
@@ -403,9 +618,14 @@ bool declaredsize(std::FILE* f, const std::string& path, long& width, long& heig
       error = sdl->geterror();
       return false;
     }
+    bool first = found.empty();
     for (const auto& kind : kinds) {
       sdlimage::kindtest is = sdl->test(kind.test);
-      if (is != nullptr && is(rw)) found.push_back(kind.read);
+      if (is != nullptr && is(rw)) {
+        found.push_back(kind.read);
+        if (first) out.svg = kind.svg;
+        first = false;
+      }
     }
     bool unread = false;
     for (const char* name : unreadkinds) {
@@ -419,14 +639,14 @@ bool declaredsize(std::FILE* f, const std::string& path, long& width, long& heig
     error = "not a picture grfmake can read";
     return false;
   }
-  size largest;
+  // A file that more than one test takes counts with the largest size any
+  // of them declares.
   for (reader read : found) {
     size s;
     if (!read(f, s, error)) return false;
-    largest = {std::max(largest.width, s.width), std::max(largest.height, s.height)};
+    out.width = std::max(out.width, s.width);
+    out.height = std::max(out.height, s.height);
   }
-  width = largest.width;
-  height = largest.height;
   return true;
 }
 

@@ -40,7 +40,8 @@ const sdlimage* opensdlimage(std::string& error) {
     sdlimage opened{};
     opened.handle = handle;
     const char* missing = nullptr;
-    if (!resolve(handle, "IMG_Load", opened.load)) missing = "IMG_Load";
+    if (!resolve(handle, "IMG_LoadTyped_RW", opened.loadtyped)) missing = "IMG_LoadTyped_RW";
+    resolve(handle, "IMG_LoadSizedSVG_RW", opened.loadsizedsvg);
     if (!resolve(handle, "SDL_GetError", opened.geterror)) missing = "SDL_GetError";
     if (!resolve(handle, "SDL_RWFromFP", opened.fromfile)) missing = "SDL_RWFromFP";
     if (!resolve(handle, "SDL_RWclose", opened.close)) missing = "SDL_RWclose";

@@ -16,7 +16,9 @@ namespace grfmake {
 constexpr const char* sdlimagefile = "libSDL2_image-2.0.so.0";
 
 struct sdlimage {
-  decltype(&IMG_Load) load;
+  decltype(&IMG_LoadTyped_RW) loadtyped;
+  // Null in a library older than 2.6, which has none.
+  decltype(&IMG_LoadSizedSVG_RW) loadsizedsvg;
   decltype(&SDL_GetError) geterror;
   decltype(&SDL_RWFromFP) fromfile;
   decltype(&SDL_RWclose) close;
