@@ -3,8 +3,14 @@
 // ending, ends with the signal's status once its outputs are written. A
 // second signal ends it at once: an output being written then has no name
 // yet (files.h), so nothing is left behind.
+//
+// The signal reaches the main thread, wherever it is blocked, and does not
+// restart what it interrupts: a write to a pipe or device whose reader
+// takes nothing (a stalled transcript, a FIFO output) returns, the output
+// is given up, and the run ends whole with the others.
 #include "platform/private/signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,7 +28,15 @@ void endforsignal() { terminate(128 + caughtsignal); }
 
 namespace {
 
+pthread_t mainthread;
+
 void onsignal(int signal) {
+  // Another thread (the sound's, a printer's writer) caught it: the main
+  // thread is the one to interrupt.
+  if (!pthread_equal(pthread_self(), mainthread)) {
+    pthread_kill(mainthread, signal);
+    return;
+  }
   if (detail::caughtsignal != 0) ::_exit(128 + signal);
   detail::caughtsignal = signal;
 }
@@ -33,7 +47,8 @@ void catchendsignals() {
   struct sigaction action = {};
   action.sa_handler = onsignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = 0;  // no SA_RESTART: a blocked write returns
+  mainthread = pthread_self();
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/private/signals.h"
 #include "platform/runtime.h"
 
 namespace pc {
@@ -41,29 +44,40 @@ bool opentranscript(const std::string& path) {
   filepath = path;
   file = openinplace(path);
   if (!file) outputfailed("transcript", fileerror(path, errno));
+  // Written without blocking (a pipe's reader may stall; see below).
+  if (file) ::fcntl(fileno(file), F_SETFL, ::fcntl(fileno(file), F_GETFL) | O_NONBLOCK);
   return file != nullptr;
 }
 
 // Each line goes out whole in one write: through the C library's buffer a
 // flush is a write of the buffer and another of nothing, which the browser
-// build makes two calls out to the file system.
+// build makes two calls out to the file system. A pipe whose reader is
+// slow is waited for, but never past a signal that ends the run: the
+// transcript is then given up, and the run ends whole without it.
 void transcriptline(const std::string& line) {
   if (!file) return;
   char stamp[32];
   int n = std::snprintf(stamp, sizeof stamp, "%.3f ", now());
   std::string text = std::string(stamp, n > 0 ? static_cast<size_t>(n) : 0) + line + '\n';
-  errno = 0;
   for (size_t done = 0; done < text.size();) {
+    errno = 0;
     ssize_t wrote = ::write(fileno(file), text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      int error = wrote < 0 ? errno : EIO;
-      std::fclose(file);
-      file = nullptr;
-      outputfailed("transcript", fileerror(filepath, error));
-      return;
+    if (wrote > 0) {
+      done += static_cast<size_t>(wrote);
+      continue;
     }
-    done += static_cast<size_t>(wrote);
+    const int error = wrote < 0 ? errno : EIO;
+    const bool full = error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+    if (full && endsignal() == 0) {
+      pollfd room = {fileno(file), POLLOUT, 0};
+      ::poll(&room, 1, 100);
+      continue;
+    }
+    std::fclose(file);
+    file = nullptr;
+    outputfailed("transcript", full ? filepath + ": its reader took nothing more before the run was ended by a signal"
+                                    : fileerror(filepath, error));
+    return;
   }
 }
 

@@ -2,10 +2,14 @@
 // outputs as any other end does and give 128 + the signal; SIGKILL, which
 // cannot be caught, leaves no temporary file behind; and a WAV that would
 // pass what the format holds is refused before the run starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -98,6 +102,44 @@ TEST(Signals, AKilledRunLeavesNoTemporaryFileAndTheNextRunClearsOldOnes) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir / dead));
   EXPECT_TRUE(fs::exists(dir / live));
+}
+
+// A transcript going to a pipe whose reader takes nothing: the run blocks
+// writing it, and one SIGTERM still ends the run whole, with the screenshot
+// and the WAV written and the transcript given up with one line.
+TEST(Signals, OneSignalEndsARunBlockedOnAStalledTranscript) {
+  support::scratch dir("stalled");
+  dir.addpicture("TILVEN.GRF");
+  std::string script = "wait 1000\nkey space\nwait 200\n";
+  for (int i = 0; i < 3000; i++) script += "key enter\nwait 10\nkey esc\nwait 10\n";
+  support::writefile(dir / "s.txt", script);
+  ASSERT_EQ(::mkfifo((dir / "t").c_str(), 0600), 0);
+  // A reader that never reads: the pipe fills and the writer blocks.
+  const int reader = ::open((dir / "t").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  support::background run = support::start(
+      dir, {TILVEN_EXE, "--headless", "--no-mouse", "--script", "s.txt", "--transcript", "t", "--screenshot", "s.png",
+            "--wav", "w.wav"},
+      "out.txt");
+  ASSERT_GT(run.pid, 0);
+  int queued = 0;
+  for (int i = 0; i < 400 && queued < 60000; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ::ioctl(reader, FIONREAD, &queued);
+  }
+  ASSERT_GE(queued, 60000) << "the transcript never filled its pipe";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_FALSE(run.ended());
+  kill(run.pid, SIGTERM);
+  const int status = run.end(5000);
+  ::close(reader);
+  const std::string out = support::readfile(dir / "out.txt");
+  EXPECT_EQ(status, 128 + SIGTERM) << out;
+  EXPECT_TRUE(fs::exists(dir / "s.png"));
+  expectwholewav(dir / "w.wav");
+  EXPECT_NE(out.find("tilven: cannot write the transcript t: its reader took nothing more"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_EQ(temporaries(dir), std::vector<std::string>{});
 }
 
 // In a window, on a virtual X display: the same, in real time.
