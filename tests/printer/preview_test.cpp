@@ -2,13 +2,17 @@
 // command line and pictures.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The interpreter is the library the tool and the page share.
@@ -231,6 +235,55 @@ TEST_F(PreviewTool, SeveralSheetsAreNumbered) {
   EXPECT_TRUE(readpng(sheet1, &img));
   EXPECT_TRUE(readpng(sheet2, &img));
   EXPECT_FALSE(readpng(out, &img));
+}
+
+// An output that names the input, by any name, or a numbered sheet that
+// would land on it: refused with one line, the input left as it was.
+TEST_F(PreviewTool, NoSheetIsWrittenOverTheInput) {
+  const std::string one = temp("dump.prn");
+  support::writefile(one, std::string("\x1b*\x04\x02\x00\xff\xff\n\x0c", 10));
+  ASSERT_EQ(::link(one.c_str(), temp("other.png").c_str()), 0);
+  const std::string two = temp("x-2.png");
+  const std::string twosheets = std::string("\x1b*\x04\x01\x00\xff\x0c\x1b*\x04\x01\x00\xff\x0c", 14);
+  support::writefile(two, twosheets);
+  struct refusal {
+    std::string input, output, says;
+  };
+  const refusal cases[] = {
+      {one, one, temp("dump.prn") + " would write over the input " + one},
+      {one, temp("other.png"), "other.png would write over the input"},
+      {two, temp("x.png"), "x-2.png would write over the input " + two},
+  };
+  for (const refusal& c : cases) {
+    const std::string before = support::readfile(c.input);
+    runresult r = run(c.input + " " + c.output);
+    EXPECT_EQ(r.status, 2) << c.output;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(support::readfile(c.input), before);
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp("x-1.png")));
+}
+
+// A FIFO is read as a stream: the tool waits for a writer that comes a
+// second later and draws what it sent.
+TEST_F(PreviewTool, AFifoIsReadAsAStream) {
+  const std::string fifo = temp("printer"), out = temp("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  bytes solid(80, 0xFF), stream = {0x1B, '*', 4, 80, 0};
+  stream.insert(stream.end(), solid.begin(), solid.end());
+  stream.push_back(0x0C);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::ofstream(fifo, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
+                                                static_cast<std::streamsize>(stream.size()));
+  });
+  runresult r = run(fifo + " " + out, support::limits{20});
+  writer.join();
+  ASSERT_EQ(r.status, 0) << r.err;
+  image img;
+  ASSERT_TRUE(readpng(out, &img));
+  EXPECT_GT(std::count_if(img.gray.begin(), img.gray.end(), [](uint8_t g) { return g < 100; }), 1000);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // printpreview: shows what a 9-pin printer would put on paper for a stream
 // of printer bytes (such as a screen dump sent to a file with --lpt1).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -28,9 +32,24 @@ constexpr size_t maxinput = 4u << 20;
 
 [[noreturn]] void fail(const std::string& message) { pc::refuse("printpreview", message); }
 
+// A FIFO is read as a stream, as cat reads one: the open waits for its
+// writer (a signal ends the wait), and the input ends when the writer
+// closes it. Anything else is opened without waiting.
+std::FILE* openinput(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0 || !S_ISFIFO(st.st_mode)) return pc::openreadable(path);
+  int fd;
+  do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
 // The whole input, or the reason it cannot be had.
 std::vector<uint8_t> readinput(const char* path) {
-  std::FILE* f = pc::openreadable(path);
+  std::FILE* f = openinput(path);
   if (f == nullptr) fail("cannot read " + pc::fileerror(path, errno));
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
@@ -83,6 +102,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (pc::samefile(argv[1], argv[2])) fail(std::string(argv[2]) + " would write over the input " + argv[1]);
     std::vector<uint8_t> bytes = readinput(argv[1]);
     preview::printout out = preview::interpret(bytes, maxsheets);
     if (out.toolong)
@@ -91,6 +111,11 @@ int main(int argc, char** argv) {
     if (out.toomuchink)
       fail(std::string(argv[1]) + " prints more than " + std::to_string(preview::maxdots / 1000000) +
            " million dots; printpreview draws printouts up to that much ink");
+    // No sheet may land on the input, by any of its names.
+    for (size_t p = 0; p < out.pages.size(); ++p) {
+      const std::string name = pagename(argv[2], p, out.pages.size());
+      if (pc::samefile(argv[1], name)) fail(name + " would write over the input " + argv[1]);
+    }
     for (size_t p = 0; p < out.pages.size(); ++p) {
       preview::sheet sh = preview::drawsheet(out.pages[p]);
       std::string name = pagename(argv[2], p, out.pages.size()), error;
