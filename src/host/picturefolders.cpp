@@ -87,6 +87,11 @@ bool prepareownpictures(const std::string& folder, std::string& error) {
   const fs::path parent = fs::path(folder).parent_path();
   std::error_code ec;
   fs::create_directories(parent, ec);
+  if (ec && !isdir(parent)) {
+    // The real cause (a read-only disk, say), not what the next step would find.
+    error = "cannot make " + folder + ": " + ec.message();
+    return false;
+  }
   for (const std::string& leftover : leftovertemporaries(folder)) fs::remove_all(leftover, ec);
   const std::string made = temporaryname(folder);
   ec.clear();
@@ -101,13 +106,19 @@ bool prepareownpictures(const std::string& folder, std::string& error) {
       if (!copypicture(e.path(), fs::path(made) / e.path().filename(), ec)) break;
     }
   }
-  if (!ec && ::rename(made.c_str(), folder.c_str()) != 0) {
-    ec = std::error_code(errno, std::generic_category());
-    if (isdir(folder)) ec.clear();  // another run made it meanwhile: theirs stays
+  bool renamed = false;
+  if (!ec) {
+    renamed = ::rename(made.c_str(), folder.c_str()) == 0;
+    const int cause = errno;
+    if (!renamed && !isdir(folder)) ec = std::error_code(cause, std::generic_category());
   }
-  if (ec) {
+  // Another run made it meanwhile (theirs stays), or the copy failed: this
+  // run's copy goes either way.
+  if (!renamed) {
     std::error_code ignored;
     fs::remove_all(made, ignored);
+  }
+  if (ec) {
     error = "cannot make " + folder + ": " + ec.message();
     return false;
   }

@@ -101,10 +101,16 @@ std::vector<std::string> leftovertemporaries(const std::string& target) {
   while (const struct dirent* e = ::readdir(d)) {
     const char* name = e->d_name;
     if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(name + prefix.size(), &end, 10);
-    if (end == name + prefix.size() || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) found.push_back(folder + "/" + name);
+    // Exactly what temporaryname makes: digits, a dash, digits, nothing more.
+    const char* pid = name + prefix.size();
+    const char* dash = pid + std::strspn(pid, "0123456789");
+    const char* serial = dash + 1;
+    if (dash == pid || dash - pid > 9 || *dash != '-' || *serial == '\0' ||
+        serial[std::strspn(serial, "0123456789")] != '\0')
+      continue;
+    const long owner = std::strtol(pid, nullptr, 10);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) found.push_back(folder + "/" + name);
   }
   ::closedir(d);
   return found;

@@ -95,13 +95,18 @@ TEST(Signals, AKilledRunLeavesNoTemporaryFileAndTheNextRunClearsOldOnes) {
   // next output to the same file clears it, but not one of a run still going.
   const std::string dead = ".w.wav.tmp" + std::to_string(pid) + "-0";
   const std::string live = ".w.wav.tmp" + std::to_string(getpid()) + "-0";
+  // Names like a temporary file but not made by a run: they stay.
+  const std::vector<std::string> others = {dead + "-my-backup-copy", ".w.wav.tmp" + std::to_string(pid) + "-",
+                                           ".w.wav.tmp" + std::to_string(pid) + "-1x", ".w.wav.tmp-" + std::to_string(pid) + "-0"};
   support::writefile(dir / dead, "left");
   support::writefile(dir / live, "going");
+  for (const std::string& other : others) support::writefile(dir / other, "precious\n");
   support::writefile(dir / "short.txt", "wait 10\n");
   auto r = support::tilven(dir, {"--headless", "--script", "short.txt", "--wav", "w.wav"}, {60});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir / dead));
   EXPECT_TRUE(fs::exists(dir / live));
+  for (const std::string& other : others) EXPECT_EQ(support::readfile(dir / other), "precious\n") << other;
 }
 
 // A transcript going to a pipe whose reader takes nothing: the run blocks

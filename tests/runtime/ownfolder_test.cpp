@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/run.h"
@@ -47,6 +48,38 @@ TEST(OwnPictures, AFullDiskLeavesNoHalfMadeFolder) {
     if (ext == ".GRF" || ext == ".PCX") shipped++;
   }
   EXPECT_EQ(support::lines(support::readfile(dir / "list2")).size(), shipped);
+}
+
+// Twenty runs at once against a missing folder: one folder of pictures,
+// and no run's copy left beside it.
+TEST(OwnPictures, TwentyRunsAtOnceLeaveExactlyOneFolder) {
+  support::scratch dir("seeding");
+  for (int round = 0; round < 8; round++) {
+    SCOPED_TRACE(round);
+    fs::remove_all(dir / "data");
+    support::writefile(dir / "run.sh", "for i in $(seq 1 20); do XDG_DATA_HOME=\"$PWD/data\" '" TILVEN_EXE
+                                       "' --own-pictures --headless --script /dev/null >/dev/null 2>>err & done; wait\n");
+    ASSERT_EQ(support::shell(dir, "sh run.sh").status, 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "data" / "tilven")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"pictures"});
+    EXPECT_EQ(support::readfile(dir / "err"), "");
+  }
+}
+
+// A read-only disk: the one line names that, not what the next step found.
+TEST(OwnPictures, AReadOnlyDiskIsNamedAsTheCause) {
+  support::scratch dir("readonly");
+  fs::create_directories(dir / "data");
+  if (geteuid() != 0 || !support::installed("unshare") ||
+      support::shell(dir, "unshare -m sh -c 'mount -t tmpfs -o ro,size=64k tmpfs data' 2>/dev/null").status != 0)
+    GTEST_SKIP() << "cannot mount a read-only tmpfs here (needs root and unshare)";
+  support::writefile(dir / "run.sh", "mount -t tmpfs -o ro,size=64k tmpfs data || exit 9\nXDG_DATA_HOME=\"$PWD/data\" '" TILVEN_EXE
+                                     "' --own-pictures --headless --script /dev/null 2>err; echo $? >status\n");
+  ASSERT_EQ(support::shell(dir, "unshare -m sh run.sh").status, 0);
+  EXPECT_EQ(support::readfile(dir / "status"), "4\n");
+  const std::string err = support::readfile(dir / "err");
+  EXPECT_EQ(err, "tilven: cannot make " + (dir / "data/tilven/pictures").string() + ": Read-only file system\n");
 }
 
 }  // namespace
