@@ -174,6 +174,36 @@ TEST(Signals, EndAWindowedRunWithItsOutputs) {
   EXPECT_EQ(temporaries(dir), std::vector<std::string>{});
 }
 
+// The X server goes away under a window game: the run ends at once as a
+// hangup ends it (screenshot and WAV written, one line, status 129) and
+// never spins on the dead connection.
+TEST(Signals, ALostDisplayEndsTheRunWhole) {
+  if (!support::installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  support::scratch dir("lostdisplay");
+  dir.addpicture("TILVEN.GRF");
+  support::writefile(dir / "s.txt", "wait 600000\n");
+  support::writefile(dir / "run.sh",
+                     "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.log &\n"
+                     "X=$!\n"
+                     "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
+                     "export DISPLAY=:$(cat display) SDL_AUDIODRIVER=dummy\n"
+                     "( '" TILVEN_EXE "' --scale 1 --no-mouse --script s.txt --wav w.wav --screenshot s.png "
+                     "--transcript t.txt 2>err & echo $! >game; wait $!; echo $? >status ) &\n"
+                     "for i in $(seq 1 200); do grep -q text t.txt 2>/dev/null && break; sleep 0.05; done\n"
+                     "sleep 0.5\n"
+                     "kill $X\n"
+                     // Ended within two seconds, or still there (and ended here).
+                     "for i in $(seq 1 20); do [ -s status ] && break; sleep 0.1; done\n"
+                     "[ -s status ] || { kill -9 $(cat game); sleep 0.2; echo running >status; }\n"
+                     "wait\n");
+  ASSERT_EQ(support::shell(dir, "timeout 60 sh run.sh >log.txt 2>&1").status, 0) << support::readfile(dir / "log.txt");
+  EXPECT_EQ(support::readfile(dir / "status"), std::to_string(128 + SIGHUP) + "\n") << support::readfile(dir / "err");
+  EXPECT_EQ(support::readfile(dir / "err"), "tilven: the display went away; the run ends\n");
+  EXPECT_TRUE(fs::exists(dir / "s.png"));
+  expectwholewav(dir / "w.wav");
+  EXPECT_NE(support::readfile(dir / "t.txt").find("exit 129\n"), std::string::npos);
+}
+
 TEST(Wav, ARunLongerThanTheFormatHoldsIsRefusedBeforeItStarts) {
   support::scratch dir("longwav");
   // 13 hours 53 minutes of waits: the format holds 13 hours 31 minutes.

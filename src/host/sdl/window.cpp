@@ -7,12 +7,14 @@
 
 #include <SDL.h>
 
+#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -38,6 +40,30 @@
 namespace pc {
 
 namespace {
+
+// A display that goes away (a logout, a dropped SSH forwarding, an X server
+// that ended) leaves nothing to talk to: Xlib's own handler would exit,
+// and the window's destructor would then ask the dead connection to close
+// the window and wait on it for ever. This one ends the run as a hangup
+// does instead (outputs written, status 128 + SIGHUP), and from then on
+// nothing is asked of the display.
+bool displaylost = false;
+
+int onlostdisplay(void*) {
+  displaylost = true;
+  std::fprintf(stderr, "tilven: the display went away; the run ends\n");
+  terminate(128 + SIGHUP);
+}
+
+void watchconnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  static void* xlib = SDL_LoadObject("libX11.so.6");
+  using handler = int (*)(void*);
+  using sethandler = handler (*)(handler);
+  auto set = xlib ? reinterpret_cast<sethandler>(SDL_LoadFunction(xlib, "XSetIOErrorHandler")) : nullptr;
+  if (set) set(onlostdisplay);
+}
 
 class Window : public Backend {
  public:
@@ -164,6 +190,7 @@ class Window : public Backend {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     presenter_ = std::make_unique<Presenter>(window_);
     watchdisplay(window_);
+    watchconnection();
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -175,6 +202,12 @@ class Window : public Backend {
   }
 
   void closewindow() {
+    if (displaylost) {
+      // Its memory goes with the process; freeing it would talk to the display.
+      (void)presenter_.release();
+      window_ = nullptr;
+      return;
+    }
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
