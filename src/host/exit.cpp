@@ -32,11 +32,11 @@ bool anyoutputfailed = false;
 
 void outputfailed(const std::string& what, const std::string& error) {
   anyoutputfailed = true;
-  std::fprintf(stderr, "tilven: cannot write the %s %s\n", what.c_str(), escapecontrols(error).c_str());
+  std::fprintf(stderr, "tilven: cannot write the %s %s\n", what.c_str(), escapemessage(error).c_str());
 }
 
 void refuse(const char* program, const std::string& message, const char* hint) {
-  std::fprintf(stderr, "%s: %s\n", program, escapecontrols(message).c_str());
+  std::fprintf(stderr, "%s: %s\n", program, escapemessage(message).c_str());
   if (hint) std::fprintf(stderr, "%s\n", hint);
 #ifdef __EMSCRIPTEN__
   showrefusal(program + (": " + message));

@@ -78,9 +78,9 @@ std::string picturefolder(const pc::Options& o) {
   }
   if (nonehere)
     std::fprintf(stderr, "tilven: no pictures here; playing your own pictures in %s\n",
-                 pc::escapecontrols(folder).c_str());
+                 pc::escapemessage(folder).c_str());
   if (!pc::prepareownpictures(folder, error)) {
-    std::fprintf(stderr, "tilven: %s\n", pc::escapecontrols(error).c_str());
+    std::fprintf(stderr, "tilven: %s\n", pc::escapemessage(error).c_str());
     std::exit(4);
   }
   return folder;

@@ -18,10 +18,16 @@ struct pngformat {
   int dpi;
 };
 
+// libpng's own handlers print a line of their own ("libpng error: Write
+// Error") before the program's one line; these say nothing, and the error
+// jumps back to encode.
+[[noreturn]] void onpngerror(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onpngwarning(png_structp, png_const_charp) {}
+
 // libpng reports trouble by jumping here; the rows written so far stay in
 // the temporary file, which the Output then throws away.
 bool encode(std::FILE* f, int width, int height, const uint8_t* pixels, const pngformat& format) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onpngerror, onpngwarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, info ? &info : nullptr);

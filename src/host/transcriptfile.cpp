@@ -105,6 +105,26 @@ std::string escapecontrols(const std::string& text, bool quoted) {
   return out;
 }
 
+std::string escapemessage(const std::string& text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    // U+0080 to U+009F, the C1 controls, in UTF-8: a terminal may act on
+    // them (U+009B starts a control sequence) as on the C0 ones.
+    if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += "\\xC2\\x";
+      out += hex[next >> 4];
+      out += hex[next & 15];
+      i++;
+    } else {
+      out += escapecontrols(std::string(1, text[i]));
+    }
+  }
+  return out;
+}
+
 std::string transcriptquote(const char* text) { return "\"" + escapecontrols(text ? text : "", true) + "\""; }
 
 void transcripttext(int x, int y, int size, const char* text) {

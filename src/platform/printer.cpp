@@ -129,7 +129,7 @@ void reportfailure(printerport& p, int error) {
   const char* cause = error == ENXIO   ? "no program reads from it"
                       : error == EAGAIN ? "it takes no more bytes"
                                         : std::strerror(error);
-  std::fprintf(stderr, "tilven: cannot print to LPT%d, %s: %s\n", port, pc::escapecontrols(p.named).c_str(), cause);
+  std::fprintf(stderr, "tilven: cannot print to LPT%d, %s: %s\n", port, pc::escapemessage(p.named).c_str(), cause);
 }
 
 // Tells a failure of the writer thread once the game notices it.

@@ -192,7 +192,11 @@ TEST_F(PreviewTool, AFullDiskLeavesTheOlderSheetWhole) {
   std::string in = temp("band.prn"), out = temp("band.png");
   support::writefile(in, std::string("\x1b*\x04\x02\x00\xff\xff\n\x0c", 10));
   support::writefile(out, "an older sheet\n");
-  EXPECT_EQ(run(in + " " + out, support::limits{0, 0}).status, 2);
+  runresult r = run(in + " " + out, support::limits{0, 0});
+  EXPECT_EQ(r.status, 2);
+  // One line, the tool's own: none of the PNG library's before it.
+  EXPECT_EQ(r.err.rfind("printpreview: cannot write ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(support::readfile(out), "an older sheet\n");
 }
 

@@ -227,6 +227,8 @@ TEST(Messages, ControlBytesFromAScriptAreEscaped) {
       {"key \x1b]0;PWNED\x07\n", "unknown key '\\x1B]0;PWNED\\x07'"},
       {"wiggle\x1b[2J\n", "unknown line 'wiggle\\x1B[2J'"},
       {"type a\x01\n", "cannot type the character '\\x01'"},
+      // U+009B, the C1 control sequence introducer, and U+009D in UTF-8.
+      {"key \xC2\x9B" "2J\xC2\x9D" "0;X\n", "unknown key '\\xC2\\x9B2J\\xC2\\x9D0;X'"},
   };
   for (const auto& [line, message] : cases) {
     support::writefile(dir / "s.txt", line);
@@ -234,6 +236,7 @@ TEST(Messages, ControlBytesFromAScriptAreEscaped) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     for (char c : r.err) EXPECT_FALSE((c > 0 && c < 0x20 && c != '\n') || c == 0x7f) << r.err;
+    EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << r.err;
   }
   // A failed output names its file the same way.
   support::writefile(dir / "s.txt", "shot no/such\x1b]0;X\x07.png\n");

@@ -15,6 +15,9 @@ void transcripttext(int x, int y, int size, const char* text);
 // feed as \n, a tab as \t, any other as \xHH; quoted, " and \ are escaped
 // with a backslash too.
 std::string escapecontrols(const std::string& text, bool quoted = false);
+// For messages on standard error: the same, and the C1 controls too
+// (U+0080 to U+009F in UTF-8, as \xC2\xHH), which a terminal may act on.
+std::string escapemessage(const std::string& text);
 // The string in double quotes as text lines carry it: " and \ escaped with
 // a backslash, a line feed as \n, a tab as \t, any other control byte as \xHH.
 std::string transcriptquote(const char* text);
