@@ -79,6 +79,28 @@ TEST(LyingHeaders, EachIsRefusedAtOnceInLittleMemory) {
   }
 }
 
+// A bomb renamed over the picture after grfmake first opened it, before
+// any later opening of its name (a preloaded library does it): grfmake
+// decodes the file it checked, from the descriptor it checked, so the bomb
+// is never read and the honest picture is made, in little memory.
+TEST(LyingHeaders, AFileSwappedAfterTheCheckIsNeverDecoded) {
+  support::scratch dir("swapped");
+  std::vector<uint8_t> small(64 * 48);
+  for (size_t i = 0; i < small.size(); i++) small[i] = i % 64 < 32 ? 0 : 1;
+  ASSERT_TRUE(pc::writeindexedpng((dir / "pic.png").string(), 64, 48, small.data(), {0x2040C0, 0xF0E0A0}));
+  std::vector<uint8_t> big(static_cast<size_t>(6000) * 6000, 0);
+  ASSERT_TRUE(pc::writeindexedpng((dir / "bomb.png").string(), 6000, 6000, big.data(), {0x000000}));
+  big = {};
+  support::outcome r = support::run(
+      dir, support::heldto64mb({"/usr/bin/env", "LD_PRELOAD=" SWAPAFTEROPEN, "SWAP_PATH=pic.png", "SWAP_WITH=bomb.png",
+                                "ASAN_OPTIONS=verify_asan_link_order=0", std::string(TILVEN_BINARY_DIR) + "/grfmake",
+                                "--format", "pcx", "pic.png", "Z.PCX"}),
+      {60});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "Z.PCX"));
+  EXPECT_TRUE(fs::exists(dir / "bomb.png")) << "grfmake opened the picture's name more than once";
+}
+
 // An honest picture of 5000 x 5000 is decoded once, in rows reduced as they
 // come, and freed as it goes: grfmake and its decoder each stay under 150 MB
 // of address space. (The sanitized build's own memory is more than that.)
