@@ -1,10 +1,13 @@
 // printpreview at its limits: an input that never comes (a FIFO without a
-// writer) does not hold it up, and bit images of any width, or printed over
-// and over, cost bounded memory.
+// writer) is waited for as cat waits, until a signal; and bit images of any
+// width, or printed over and over, cost bounded memory.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "support/files.h"
@@ -27,12 +30,18 @@ std::string bitimage(unsigned count) {
          std::string(count, '\xFF');
 }
 
-TEST(PreviewLimits, AFifoWithoutAWriterIsAnEmptyPrintout) {
+// A FIFO is read as cat reads one: without a writer printpreview waits for
+// one, writing nothing meanwhile, until a signal ends the wait.
+TEST(PreviewLimits, AFifoWithoutAWriterIsWaitedForUntilASignal) {
   support::scratch dir("previewfifo");
   ASSERT_EQ(mkfifo((dir / "in.prn").c_str(), 0644), 0);
-  support::outcome r = preview(dir, "in.prn");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(fs::exists(dir / "out.png"));
+  support::background run = support::start(dir, {tool, "in.prn", "out.png"}, "err.txt");
+  ASSERT_GT(run.pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(run.ended());
+  kill(run.pid, SIGTERM);
+  run.end(5000);
+  EXPECT_FALSE(fs::exists(dir / "out.png"));
 }
 
 TEST(PreviewLimits, HugeBitImagesCostBoundedMemory) {
