@@ -147,6 +147,14 @@ TEST(Signals, OneSignalEndsARunBlockedOnAStalledTranscript) {
   EXPECT_EQ(temporaries(dir), std::vector<std::string>{});
 }
 
+// The start of a shell script that runs a window game on a virtual X
+// display of its own ($X, the display's server).
+const char* const onxvfb =
+    "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.log &\n"
+    "X=$!\n"
+    "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
+    "export DISPLAY=:$(cat display) SDL_AUDIODRIVER=dummy\n";
+
 // In a window, on a virtual X display: the same, in real time.
 TEST(Signals, EndAWindowedRunWithItsOutputs) {
   if (!support::installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
@@ -154,11 +162,7 @@ TEST(Signals, EndAWindowedRunWithItsOutputs) {
   dir.addpicture("TILVEN.GRF");
   support::writefile(dir / "s.txt", "wait 600000\n");
   support::writefile(dir / "run.sh",
-                     "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.log &\n"
-                     "X=$!\n"
-                     "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
-                     "export DISPLAY=:$(cat display) SDL_AUDIODRIVER=dummy\n"
-                     "'" TILVEN_EXE "' --scale 1 --no-mouse --script s.txt --wav w.wav --screenshot s.png "
+                     std::string(onxvfb) + "'" TILVEN_EXE "' --scale 1 --no-mouse --script s.txt --wav w.wav --screenshot s.png "
                      "--transcript t.txt &\n"
                      "G=$!\n"
                      "for i in $(seq 1 200); do grep -q text t.txt 2>/dev/null && break; sleep 0.05; done\n"
@@ -183,11 +187,7 @@ TEST(Signals, ALostDisplayEndsTheRunWhole) {
   dir.addpicture("TILVEN.GRF");
   support::writefile(dir / "s.txt", "wait 600000\n");
   support::writefile(dir / "run.sh",
-                     "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display 2>xvfb.log &\n"
-                     "X=$!\n"
-                     "for i in $(seq 1 100); do [ -s display ] && break; sleep 0.1; done\n"
-                     "export DISPLAY=:$(cat display) SDL_AUDIODRIVER=dummy\n"
-                     "( '" TILVEN_EXE "' --scale 1 --no-mouse --script s.txt --wav w.wav --screenshot s.png "
+                     std::string(onxvfb) + "( '" TILVEN_EXE "' --scale 1 --no-mouse --script s.txt --wav w.wav --screenshot s.png "
                      "--transcript t.txt 2>err & echo $! >game; wait $!; echo $? >status ) &\n"
                      "for i in $(seq 1 200); do grep -q text t.txt 2>/dev/null && break; sleep 0.05; done\n"
                      "sleep 0.5\n"
