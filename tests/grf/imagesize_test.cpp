@@ -60,7 +60,9 @@ std::vector<hostile> hostileimages() {
       {"big.pbm", "P4\n# a comment\n65500 65500\n" + zeros(12), "65500 x 65500"},
       {"big.png", "\x89PNG\r\n\x1a\n" + be32(13) + "IHDR" + be32(65500) + be32(65500) + "\x08\x02" + zeros(7), "65500 x 65500"},
       {"big.qoi", "qoif" + be32(20000) + be32(20000) + "\x03" + zeros(16), "20000 x 20000"},
-      {"big.pcx", "\x0A\x05\x01\x08" + le16(0) + le16(0) + le16(64999) + le16(64999) + zeros(116) + "\xC1", "65000 x 65000"},
+      {"big.pcx", "\x0A\x05\x01\x08" + le16(0) + le16(0) + le16(64999) + le16(64999) + zeros(53) + "\x01" + le16(32000) +
+                      zeros(60) + "\xC1",
+       "65000 x 65000"},
       {"big.lbm", "FORM" + be32(4 + 8 + 20 + 12) + "ILBMBMHD" + be32(20) + bmhd + "BODY" + be32(4) + zeros(4),
        "65008 x 65000"},  // the decoder rounds the width up to a multiple of 16
       {"big.xcf", "gimp xcf file" + zeros(1) + be32(60000) + be32(60000) + zeros(20), "60000 x 60000"},

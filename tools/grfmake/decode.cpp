@@ -122,7 +122,11 @@ rgbimage reducer::finish() {
 
 bool decodedfits(long width, long height, const declared& d, std::string& error) {
   const long slack = d.svg ? 1 : 0;
-  if (width > 0 && height > 0 && width <= d.width + slack && height <= d.height + slack) return true;
+  if (width <= 0 || height <= 0) {
+    error = "it decodes as an empty picture";
+    return false;
+  }
+  if (width <= d.width + slack && height <= d.height + slack) return true;
   error = "it decodes as " + std::to_string(width) + " x " + std::to_string(height) +
           " pixels, not the " + std::to_string(d.width) + " x " + std::to_string(d.height) + " its header declares";
   return false;
@@ -177,6 +181,8 @@ int pnmnumber(std::FILE* f) {
     any = true;
     c = std::fgetc(f);
   }
+  // A comment may follow a number at once; the header's reader reads it so.
+  if (c == '#') std::ungetc(c, f);
   return any ? n : -1;
 }
 

@@ -82,31 +82,40 @@ bool jpegsize(std::FILE* f, size& s, std::string& error) {
   }
 }
 
-// GIF: the logical screen and the first image in it, the larger of each side.
+// GIF: the logical screen and every image in the file, the largest of each
+// side: the decoder skips bytes that start no block and may go on past an
+// image it cannot use (one with no rows) to the next one.
 bool gifsize(std::FILE* f, size& s, std::string& error) {
   uint8_t h[13];
   if (!readat(f, 0, h, sizeof h)) return cutshort("GIF", error);
   s = {static_cast<long>(le16(h + 6)), static_cast<long>(le16(h + 8))};
   long at = 13 + ((h[10] & 0x80) ? 3L << ((h[10] & 7) + 1) : 0);
-  for (;;) {
-    uint8_t b[10];
-    if (!readat(f, at, b, 1)) return cutshort("GIF", error);
-    if (b[0] == ',') {
-      if (!readat(f, at, b, 10)) return cutshort("GIF", error);
+  // Data blocks up to an empty one (or the end of the file).
+  auto skipblocks = [&]() {
+    for (uint8_t n = 1; n != 0; at += n)
+      if (!readat(f, at++, &n, 1)) return;
+  };
+  bool any = false;
+  for (uint8_t b[10]; readat(f, at, b, 1) && b[0] != ';';) {
+    if (b[0] == '!') {
+      at += 2;
+      skipblocks();
+    } else if (b[0] != ',') {
+      at++;
+    } else {
+      if (!readat(f, at, b, 10)) break;
       s.width = std::max(s.width, static_cast<long>(le16(b + 5)));
       s.height = std::max(s.height, static_cast<long>(le16(b + 7)));
-      return true;
-    }
-    if (b[0] != '!') {
-      error = "the GIF holds no picture";
-      return false;
-    }
-    // An extension: its label, then blocks of data up to an empty one.
-    at += 2;
-    for (uint8_t n = 1; n != 0; at += n) {
-      if (!readat(f, at++, &n, 1)) return cutshort("GIF", error);
+      any = true;
+      at += 10 + ((b[9] & 0x80) ? 3L << ((b[9] & 7) + 1) : 0) + 1;
+      skipblocks();
     }
   }
+  if (!any) {
+    error = "the GIF holds no picture";
+    return false;
+  }
+  return true;
 }
 
 // A bitmap's info header at an offset (BMP, and the pictures in an ICO).
@@ -183,15 +192,21 @@ bool lbmsize(std::FILE* f, size& s, std::string& error) {
   return true;
 }
 
-// PCX: the window's corners, taken as signed or unsigned, whichever is larger.
+// PCX: the window's corners, taken as signed or unsigned, whichever is
+// larger. Bytes a line that are negative as the decoder reads them (a
+// signed 16-bit number) would make it ask for all memory: refused.
 bool pcxsize(std::FILE* f, size& s, std::string& error) {
-  uint8_t h[12];
+  uint8_t h[68];
   if (!readat(f, 0, h, sizeof h)) return cutshort("PCX", error);
   auto side = [&](int lo, int hi) {
     long u = static_cast<long>(le16(h + hi)) - le16(h + lo) + 1;
     long v = static_cast<long>(static_cast<int16_t>(le16(h + hi))) - static_cast<int16_t>(le16(h + lo)) + 1;
     return std::max(std::labs(u), std::labs(v));
   };
+  if (static_cast<int16_t>(le16(h + 66)) <= 0) {
+    error = "the PCX header's bytes a line are damaged";
+    return false;
+  }
   s = {side(4, 8), side(6, 10)};
   return true;
 }
@@ -646,6 +661,11 @@ bool declaredsize(std::FILE* f, const std::string& path, declared& out, std::str
     if (!read(f, s, error)) return false;
     out.width = std::max(out.width, s.width);
     out.height = std::max(out.height, s.height);
+  }
+  if (out.width <= 0 || out.height <= 0) {
+    error = "its header declares an empty picture (" + std::to_string(out.width) + " x " +
+            std::to_string(out.height) + " pixels)";
+    return false;
   }
   return true;
 }
