@@ -255,6 +255,25 @@ TEST(LyingHeaders, AFileSwappedAfterTheCheckIsNeverDecoded) {
   EXPECT_TRUE(fs::exists(dir / "bomb.png")) << "grfmake opened the picture's name more than once";
 }
 
+// A file that crashes SDL2_image's own XPM decoder (found by the fuzz
+// target): the decoder runs in a child process of its own, so grfmake
+// outlives it and refuses the file with its one line.
+TEST(LyingHeaders, ADecoderThatCrashesIsContained) {
+  support::scratch dir("crash");
+  ASSERT_TRUE(support::writefile(dir / "crash.xpm",
+                                 "/* XPM */tic const char *a[] = {\n/* columns rows colors chars-per-pixel */\n"
+                                 "\"12 8 8 1 \",\n\"  c red\",\n\". c #DB6D00002492\",\n\"X c #B6DB00004924\",\n"
+                                 "\"o c #924900005DB6\",\n\"O c #6DB600009249\",\n\"+ c #4924E-00B6DB\",\n"
+                                 "\"@ c #249200i00DB6D\",\n\"# c blue\",\n/* pixels */\n\"            \",\n"
+                                 "\"............\",\n\"XXXXXXXXXXXX\",\n\"oooooooo02492\",\n\"X c #B6DB00004924\",\n"
+                                 "\"o c #924900005DB6\",\n\"O c #6DB600009249\"\n};\n"));
+  support::outcome r = support::tool("grfmake", dir, {"--format", "pcx", "crash.xpm", "Z.PCX"}, {20});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err.rfind("grfmake: crash.xpm: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "Z.PCX"));
+}
+
 // An honest picture of 5000 x 5000 is decoded once, in rows reduced as they
 // come, and freed as it goes: grfmake and its decoder each stay under 150 MB
 // of address space. (The sanitized build's own memory is more than that.)
