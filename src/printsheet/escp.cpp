@@ -20,17 +20,17 @@ struct head {
   double x = 0;  // inches right of the left margin
   double y = 0;  // inches below the top of form of sheet 0, paper being continuous
   double spacing = defaultspacing;
-  int lastpage = -1;  // the last sheet ejected by FF
+  int lastsheet = -1;  // the last sheet ejected by FF
 };
 
-int sheetof(double y) { return static_cast<int>(std::floor((y + topofform) / pagelength)); }
+int sheetof(double y) { return static_cast<int>(std::floor((y + topofform) / sheetlength)); }
 
 void putdot(printout& out, double x, double y) {
   int sheet = sheetof(y);
   if (sheet < 0) return;
-  if (static_cast<size_t>(sheet) >= out.pages.size()) out.pages.resize(sheet + 1);
+  if (static_cast<size_t>(sheet) >= out.sheets.size()) out.sheets.resize(sheet + 1);
   out.dots++;
-  out.pages[sheet].push_back({leftmargin + x, y + topofform - sheet * pagelength});
+  out.sheets[sheet].push_back({leftmargin + x, y + topofform - sheet * sheetlength});
 }
 
 // A bit image of count columns at dpi dots an inch; returns the bytes used.
@@ -62,9 +62,9 @@ printout interpret(const std::vector<uint8_t>& b, size_t maxsheets) {
   auto arg = [&](size_t k) -> int { return i + k < b.size() ? b[i + k] : -1; };
   while (i < b.size()) {
     // Paper fed past the last sheet allowed, or a dot put there: stop.
-    if (sheetof(h.y) >= static_cast<int>(maxsheets) || out.pages.size() > maxsheets) {
+    if (sheetof(h.y) >= static_cast<int>(maxsheets) || out.sheets.size() > maxsheets) {
       out.toolong = true;
-      out.pages.resize(maxsheets);
+      out.sheets.resize(maxsheets);
       return out;
     }
     if (out.dots > maxdots) {
@@ -81,8 +81,8 @@ printout interpret(const std::vector<uint8_t>& b, size_t maxsheets) {
       ++i;
     } else if (c == FF) {
       int sheet = sheetof(h.y);
-      if (sheet > h.lastpage) h.lastpage = sheet;
-      h.y = (sheet + 1) * pagelength;
+      if (sheet > h.lastsheet) h.lastsheet = sheet;
+      h.y = (sheet + 1) * sheetlength;
       h.x = 0;
       ++i;
     } else if (c == ESC) {
@@ -92,7 +92,7 @@ printout interpret(const std::vector<uint8_t>& b, size_t maxsheets) {
       size_t countat = 2;
       switch (cmd) {
         case '@':
-          h = head{0, h.y, defaultspacing, h.lastpage};
+          h = head{0, h.y, defaultspacing, h.lastsheet};
           i += 2;
           continue;
         case '0': h.spacing = 1.0 / 8.0; i += 2; continue;
@@ -137,12 +137,12 @@ printout interpret(const std::vector<uint8_t>& b, size_t maxsheets) {
       ++i;
     }
   }
-  size_t pages = static_cast<size_t>(h.lastpage + 1);
-  if (out.pages.size() < pages) out.pages.resize(pages);
-  if (out.pages.empty()) out.pages.resize(1);
-  if (out.pages.size() > maxsheets) {
+  size_t ejected = static_cast<size_t>(h.lastsheet + 1);
+  if (out.sheets.size() < ejected) out.sheets.resize(ejected);
+  if (out.sheets.empty()) out.sheets.resize(1);
+  if (out.sheets.size() > maxsheets) {
     out.toolong = true;
-    out.pages.resize(maxsheets);
+    out.sheets.resize(maxsheets);
   }
   return out;
 }

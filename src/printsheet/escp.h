@@ -7,8 +7,8 @@
 
 namespace preview {
 
-constexpr double pagewidth = 8.5;     // inches
-constexpr double pagelength = 11.0;   // inches
+constexpr double sheetwidth = 8.5;     // inches
+constexpr double sheetlength = 11.0;   // inches
 constexpr double leftmargin = 0.25;   // the 8 printable inches centred
 constexpr double topofform = 0.25;    // where the first line of a sheet prints
 constexpr double pinpitch = 1.0 / 72.0;  // pins are 1/72 inch apart
@@ -18,7 +18,7 @@ struct dot {
 };
 
 struct printout {
-  std::vector<std::vector<dot>> pages;  // at least one, possibly blank
+  std::vector<std::vector<dot>> sheets;  // at least one, possibly blank
   bool toolong = false;  // the paper ran past the sheet limit: interpreting stopped there
   size_t dots = 0;
   bool toomuchink = false;  // the dots ran past their limit: interpreting stopped there
@@ -28,7 +28,7 @@ struct printout {
 // are all ink, several times as many of the game's pictures. Bit-image columns past the right margin are not
 // printed, as a printer drops them, and do not count.
 constexpr size_t maxdots = 2000000;
-constexpr double printablewidth = pagewidth - 2 * leftmargin;
+constexpr double printablewidth = sheetwidth - 2 * leftmargin;
 
 // Dots per inch across of the bit-image densities of ESC *, 0 for unknown.
 double density(int mode);

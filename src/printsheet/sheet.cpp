@@ -28,12 +28,12 @@ void drawdot(std::vector<uint8_t>& px, int w, int h, double cx, double cy) {
 
 }  // namespace
 
-sheet drawsheet(const std::vector<dot>& page) {
+sheet drawsheet(const std::vector<dot>& dots) {
   sheet s;
-  s.width = static_cast<int>(std::lround(pagewidth * ppi));
-  s.height = static_cast<int>(std::lround(pagelength * ppi));
+  s.width = static_cast<int>(std::lround(sheetwidth * ppi));
+  s.height = static_cast<int>(std::lround(sheetlength * ppi));
   s.pixels.assign(static_cast<size_t>(s.width) * s.height, paper);
-  for (const dot& d : page) drawdot(s.pixels, s.width, s.height, d.x * ppi, d.y * ppi);
+  for (const dot& d : dots) drawdot(s.pixels, s.width, s.height, d.x * ppi, d.y * ppi);
   return s;
 }
 

@@ -18,6 +18,6 @@ struct sheet {
 };
 
 // One sheet of a printout, drawn at ppi pixels an inch.
-sheet drawsheet(const std::vector<dot>& page);
+sheet drawsheet(const std::vector<dot>& dots);
 
 }  // namespace preview

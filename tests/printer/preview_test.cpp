@@ -40,8 +40,8 @@ bytes join(std::initializer_list<bytes> parts) {
 
 TEST(PreviewStream, BandsOf80DotsAnInchOverlapByOneDot) {
   preview::printout out = preview::interpret(join({band({0x80, 0x01}), band({0x80}), {0x0C}}));
-  ASSERT_EQ(out.pages.size(), 1u);
-  const std::vector<preview::dot>& d = out.pages[0];
+  ASSERT_EQ(out.sheets.size(), 1u);
+  const std::vector<preview::dot>& d = out.sheets[0];
   ASSERT_EQ(d.size(), 3u);
   const double x0 = preview::leftmargin, y0 = preview::topofform;
   EXPECT_NEAR(d[0].x, x0, near);                 // first column, top pin
@@ -54,9 +54,9 @@ TEST(PreviewStream, BandsOf80DotsAnInchOverlapByOneDot) {
 
 TEST(PreviewStream, BitsRunFromTheTopPinDown) {
   preview::printout out = preview::interpret(join({band({0x41}), {0x0C}}));
-  ASSERT_EQ(out.pages[0].size(), 2u);
-  EXPECT_NEAR(out.pages[0][0].y - preview::topofform, 1.0 / 72, near);  // bit 6: second pin
-  EXPECT_NEAR(out.pages[0][1].y - preview::topofform, 7.0 / 72, near);  // bit 0: eighth pin
+  ASSERT_EQ(out.sheets[0].size(), 2u);
+  EXPECT_NEAR(out.sheets[0][0].y - preview::topofform, 1.0 / 72, near);  // bit 6: second pin
+  EXPECT_NEAR(out.sheets[0][1].y - preview::topofform, 7.0 / 72, near);  // bit 0: eighth pin
 }
 
 TEST(PreviewStream, FormFeedsMakeSheets) {
@@ -74,9 +74,9 @@ TEST(PreviewStream, FormFeedsMakeSheets) {
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     preview::printout out = preview::interpret(cases[i].stream);
-    ASSERT_EQ(out.pages.size(), cases[i].sheets) << "case " << i;
-    for (size_t p = 0; p < out.pages.size(); ++p) {
-      EXPECT_EQ(out.pages[p].size(), cases[i].dotsper[p]) << "case " << i << " sheet " << p;
+    ASSERT_EQ(out.sheets.size(), cases[i].sheets) << "case " << i;
+    for (size_t p = 0; p < out.sheets.size(); ++p) {
+      EXPECT_EQ(out.sheets[p].size(), cases[i].dotsper[p]) << "case " << i << " sheet " << p;
     }
   }
 }
@@ -87,10 +87,10 @@ TEST(PreviewStream, ContinuousPaperRunsOntoTheNextSheet) {
   bytes img = {0x1B, 'K', 1, 0, 0x80};
   b.insert(b.end(), img.begin(), img.end());
   preview::printout out = preview::interpret(b);
-  ASSERT_EQ(out.pages.size(), 2u);
-  ASSERT_EQ(out.pages[1].size(), 1u);
-  EXPECT_NEAR(out.pages[1][0].y, 12.0 + preview::topofform - preview::pagelength, near);
-  EXPECT_NEAR(out.pages[1][0].x, preview::leftmargin, near);
+  ASSERT_EQ(out.sheets.size(), 2u);
+  ASSERT_EQ(out.sheets[1].size(), 1u);
+  EXPECT_NEAR(out.sheets[1][0].y, 12.0 + preview::topofform - preview::sheetlength, near);
+  EXPECT_NEAR(out.sheets[1][0].x, preview::leftmargin, near);
 }
 
 TEST(PreviewStream, DensitiesAndSpacingsOfOtherCommands) {
@@ -98,10 +98,10 @@ TEST(PreviewStream, DensitiesAndSpacingsOfOtherCommands) {
   bytes b = {0x1B, '*', 0, 2, 0, 0x80, 0x80, 0x1B, '3', 36, 0x0A,
              0x1B, 'L', 1, 0, 0x00, 0x0D, 0x1B, 'L', 1, 0, 0x80};
   preview::printout out = preview::interpret(b);
-  ASSERT_EQ(out.pages[0].size(), 3u);
-  EXPECT_NEAR(out.pages[0][1].x - out.pages[0][0].x, 1.0 / 60, near);
-  EXPECT_NEAR(out.pages[0][2].y - out.pages[0][0].y, 1.0 / 6, near);
-  EXPECT_NEAR(out.pages[0][2].x, preview::leftmargin, near);
+  ASSERT_EQ(out.sheets[0].size(), 3u);
+  EXPECT_NEAR(out.sheets[0][1].x - out.sheets[0][0].x, 1.0 / 60, near);
+  EXPECT_NEAR(out.sheets[0][2].y - out.sheets[0][0].y, 1.0 / 6, near);
+  EXPECT_NEAR(out.sheets[0][2].x, preview::leftmargin, near);
 }
 
 TEST(PreviewStream, TruncatedStreamsEndQuietly) {
@@ -109,7 +109,7 @@ TEST(PreviewStream, TruncatedStreamsEndQuietly) {
                          {0x1B, '3'}};
   for (const bytes& b : cases) {
     preview::printout out = preview::interpret(b);
-    EXPECT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.sheets.size(), 1u);
   }
 }
 

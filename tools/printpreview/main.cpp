@@ -78,8 +78,8 @@ void printhelp() {
       usage, preview::ppi, maxsheets, maxinput >> 20, preview::maxdots / 1000000);
 }
 
-std::string pagename(const std::string& output, size_t page, size_t pages) {
-  if (pages == 1) return output;
+std::string sheetname(const std::string& output, size_t sheet, size_t sheets) {
+  if (sheets == 1) return output;
   std::string stem = output, ext;
   size_t dot = output.find_last_of('.');
   size_t slash = output.find_last_of('/');
@@ -87,7 +87,7 @@ std::string pagename(const std::string& output, size_t page, size_t pages) {
     stem = output.substr(0, dot);
     ext = output.substr(dot);
   }
-  return stem + "-" + std::to_string(page + 1) + ext;
+  return stem + "-" + std::to_string(sheet + 1) + ext;
 }
 
 }  // namespace
@@ -112,13 +112,13 @@ int main(int argc, char** argv) {
       fail(std::string(argv[1]) + " prints more than " + std::to_string(preview::maxdots / 1000000) +
            " million dots; printpreview draws printouts up to that much ink");
     // No sheet may land on the input, by any of its names.
-    for (size_t p = 0; p < out.pages.size(); ++p) {
-      const std::string name = pagename(argv[2], p, out.pages.size());
+    for (size_t p = 0; p < out.sheets.size(); ++p) {
+      const std::string name = sheetname(argv[2], p, out.sheets.size());
       if (pc::samefile(argv[1], name)) fail(name + " would write over the input " + argv[1]);
     }
-    for (size_t p = 0; p < out.pages.size(); ++p) {
-      preview::sheet sh = preview::drawsheet(out.pages[p]);
-      std::string name = pagename(argv[2], p, out.pages.size()), error;
+    for (size_t p = 0; p < out.sheets.size(); ++p) {
+      preview::sheet sh = preview::drawsheet(out.sheets[p]);
+      std::string name = sheetname(argv[2], p, out.sheets.size()), error;
       if (!pc::writegraypng(name, sh.width, sh.height, sh.pixels.data(), preview::ppi, &error))
         fail("cannot write " + error);
     }

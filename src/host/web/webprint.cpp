@@ -51,11 +51,11 @@ void deliver(int index, Port& p) {
   if (bytes.empty()) return;
   preview::printout out = preview::interpret(bytes);
   p.printouts++;
-  for (size_t page = 0; page < out.pages.size(); page++) {
-    preview::sheet s = preview::drawsheet(out.pages[page]);
+  for (size_t n = 0; n < out.sheets.size(); n++) {
+    preview::sheet s = preview::drawsheet(out.sheets[n]);
     char name[64];
     std::snprintf(name, sizeof name, "tilven-lpt%d-%d%s.png", index + 1, p.printouts,
-                  out.pages.size() > 1 ? ("-" + std::to_string(page + 1)).c_str() : "");
+                  out.sheets.size() > 1 ? ("-" + std::to_string(n + 1)).c_str() : "");
     web::offersheet(s.pixels.data(), s.width, s.height, name);
   }
 }
