@@ -121,6 +121,7 @@ std::string freename(const std::string& name, const std::function<bool(const std
 std::string dosname(const std::string& filename, const std::string& extension);
 
 // Colour helpers (linear light).
+float linearlight(int value);  // an 8-bit sRGB value in linear light, 0..1
 struct rgb {
   float r, g, b;
 };

@@ -7,16 +7,14 @@
 
 namespace convert {
 
-namespace {
-float linear(int value) {
+float linearlight(int value) {
   float v = value / 255.0f;
   return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
 }
-}  // namespace
 
 rgbimage fromrgba(const uint8_t* rgba, int width, int height) {
   float table[256];
-  for (int v = 0; v < 256; v++) table[v] = linear(v);
+  for (int v = 0; v < 256; v++) table[v] = linearlight(v);
   rgbimage out;
   out.width = width;
   out.height = height;

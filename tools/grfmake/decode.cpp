@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 
+#include "convert/convert.h"
 #include "sdlimage.h"
 
 // AddressSanitizer reserves terabytes of address space for its shadow: a
@@ -34,15 +35,6 @@
 #endif
 
 namespace grfmake {
-
-namespace {
-
-float linear(int value) {
-  float v = value / 255.0f;
-  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
-}  // namespace
 
 // --- reducer
 
@@ -66,7 +58,7 @@ void reducer::start(int width, int height) {
   width_ = width;
   height_ = height;
   rows_ = 0;
-  for (int v = 0; v < 256; v++) linear_[v] = linear(v);
+  for (int v = 0; v < 256; v++) linear_[v] = convert::linearlight(v);
   reduce_ = width > widest || height > tallest;
   out_ = rgbimage{};
   out_.width = std::min(width, widest);
