@@ -31,12 +31,15 @@ namespace {
 pthread_t mainthread;
 
 void onsignal(int signal) {
+#ifndef __EMSCRIPTEN__
   // Another thread (the sound's, a printer's writer) caught it: the main
-  // thread is the one to interrupt.
+  // thread is the one to interrupt. (The page has one thread and no
+  // signals from outside.)
   if (!pthread_equal(pthread_self(), mainthread)) {
     pthread_kill(mainthread, signal);
     return;
   }
+#endif
   if (detail::caughtsignal != 0) ::_exit(128 + signal);
   detail::caughtsignal = signal;
 }
