@@ -55,10 +55,10 @@ EM_JS(int, tilven_inpage, (), { return typeof document !== 'undefined' ? 1 : 0; 
 EM_JS(void, tilven_showrefusal, (const char* text), { Module.tilvenPage.showrefusal(UTF8ToString(text)); });
 
 EM_JS(void, tilven_playstate, (int inplay, int menu, int x1, int y1, int x2, int y2), {
-  if (Module.tilvenPage.playstate) Module.tilvenPage.playstate(inplay, menu, x1, y1, x2, y2);
+  Module.tilvenPage.playstate(inplay, menu, x1, y1, x2, y2);
 });
 EM_JS(void, tilven_grid, (int w, int h, int cols, int rows), {
-  if (Module.tilvenPage.grid) Module.tilvenPage.grid(w, h, cols, rows);
+  Module.tilvenPage.grid(w, h, cols, rows);
 });
 
 EM_JS(void, tilven_offersheet, (const uint8_t* grey, int w, int h, const char* name), {

@@ -2,21 +2,11 @@
 // left while a puzzle is in play (a reload or a closed tab would lose it),
 // and a service worker (sw.js) keeps the site, so that after one visit the
 // game starts and plays without the network.
-//
-// The game tells the page (src/host/web/playstate.cpp) whether a puzzle
-// is in play and, while a menu works by the mouse, the box the menu keeps
-// the pointer in; tilven-touch.js reads the latter.
 'use strict';
 
 (function () {
-  const state = { inplay: 0, menu: 0, x1: 0, y1: 0, x2: 0, y2: 0 };
-  window.tilven.playstate = state;
-  Module.tilvenPage.playstate = (inplay, menu, x1, y1, x2, y2) => {
-    Object.assign(state, { inplay, menu, x1, y1, x2, y2 });
-  };
-
   window.addEventListener('beforeunload', (e) => {
-    if (!state.inplay || window.tilven.stats.exitStatus !== null) return;
+    if (!window.tilven.playstate.inplay || window.tilven.stats.exitStatus !== null) return;
     e.preventDefault();
     e.returnValue = '';  // browsers show their own words
   });

@@ -180,7 +180,15 @@
   }
 
   // --- The calls the game makes (src/host/web/browser.cpp).
+  // What the game tells of its play (src/host/web/playstate.cpp): whether a
+  // puzzle is in play; while a menu works by the mouse, the box the menu
+  // keeps the pointer in; the grid of the last puzzle laid out. The page's
+  // other scripts read it as window.tilven.playstate.
+  const playstate = { inplay: 0, menu: 0, x1: 0, y1: 0, x2: 0, y2: 0, grid: null };
+
   const page = {
+    playstate(inplay, menu, x1, y1, x2, y2) { Object.assign(playstate, { inplay, menu, x1, y1, x2, y2 }); },
+    grid(w, h, cols, rows) { playstate.grid = cols > 0 ? { w, h, cols, rows } : null; },
     showrefusal(text) {
       const ended = document.getElementById('ended');
       if (!ended) return;
@@ -493,7 +501,7 @@
   };
 
   // pending(): input events the game has not taken yet.
-  window.tilven = { stats, layout, input, pending: () => events.length,
+  window.tilven = { stats, layout, input, playstate, pending: () => events.length,
                     audioState: () => (audio ? audio.ctx.state : 'none') };
   layout();
 })();

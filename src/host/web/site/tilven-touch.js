@@ -47,8 +47,6 @@
   const screenCanvas = document.getElementById('screen');
   const loupeScale = 2.5, loupeGap = 8;
   let loupeAt = null;  // the finger's place while the loupe shows
-  let grid = null;     // the squares in play: { w, h, cols, rows } in screen pixels
-  Module.tilvenPage.grid = (w, h, cols, rows) => { grid = cols > 0 ? { w, h, cols, rows } : null; };
 
   function drawLoupe() {
     if (!loupeAt) return;
@@ -78,6 +76,7 @@
     ctx.lineWidth = Math.max(2, dpr * 2);
     // In play, the square the finger would take.
     loupe.dataset.square = '';
+    const grid = s.grid;  // the squares in play: { w, h, cols, rows } in screen pixels
     if (!s.menu && grid) {
       const units = screenCanvas.width === 320 ? 2 : 1;
       // As play reckons it: mouse units over the width, then over the units.
