@@ -16,5 +16,5 @@ TILVEN_WEB_SITE="$PWD/build-web/site" ctest --test-dir build --output-on-failure
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTILVEN_SANITIZE=ON -DTILVEN_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -202,13 +202,12 @@ class Window : public Backend {
   }
 
   void closewindow() {
+    presenter_.reset();  // our own memory only: it asks nothing of the display
     if (displaylost) {
-      // Its memory goes with the process; freeing it would talk to the display.
-      (void)presenter_.release();
+      // The window's goes with the process; freeing it would talk to the display.
       window_ = nullptr;
       return;
     }
-    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
